@@ -1,0 +1,73 @@
+// The station context: the station record, every window, and the platform
+// services, handed to every operation. Operations are plain functions over it in
+// the module that owns them; nothing here is global.
+#pragma once
+
+#include "app/station.hpp"
+#include "platform/services.hpp"
+#include "ui/ctcss_select_window.hpp"
+#include "ui/diagnostic_window.hpp"
+#include "ui/error_window.hpp"
+#include "ui/graph_control_window.hpp"
+#include "ui/graph_window.hpp"
+#include "ui/intro_window.hpp"
+#include "ui/keypad_window.hpp"
+#include "ui/main_window.hpp"
+#include "ui/parallel_window.hpp"
+#include "ui/repeater_window.hpp"
+#include "ui/rig_setup_window.hpp"
+#include "ui/rx_conv_window.hpp"
+#include "ui/sat_setup_window.hpp"
+#include "ui/setup_comm_window.hpp"
+#include "ui/timezone_window.hpp"
+
+namespace kestrel::app {
+
+struct Services {
+  platform::SerialPort& serial;
+  platform::Pacer& pacer;
+  platform::Prompts& prompts;
+  platform::Clock& clock;
+  platform::Environment& env;
+  platform::DataFiles& files;
+  platform::ParallelPort& parallel;
+  platform::ProcessStarter& process;
+};
+
+struct Kestrel {
+  explicit Kestrel(Services s) : svc(s) {}
+  Kestrel(const Kestrel&) = delete;
+  Kestrel& operator=(const Kestrel&) = delete;
+
+  Station st;
+
+  ui::IntroWindow frm_intro;
+  ui::MainWindow frm_main;
+  ui::DiagnosticWindow frm_diagnostic;
+  ui::ErrorWindow frm_errors;
+  ui::SatSetupWindow Frm_sat_setup;
+  ui::RepeaterWindow frm_repeater;
+  ui::CtcssSelectWindow frm_ctcss_select;
+  ui::RigSetupWindow frm_rig_setup;
+  ui::RxConvWindow FRM_RX_CONV;
+  ui::SetupCommWindow frm_setup_comm;
+  ui::TimezoneWindow frm_timezone;
+  ui::GraphWindow frm_Graph;
+  ui::GraphControlWindow frm_ctrl;
+  ui::ParallelWindow frm_parallel;
+  ui::KeypadWindow frm_keypad;
+
+  Services svc;
+
+  // Every window, for the view and for lookups by name.
+  std::vector<ui::Window*> windows() {
+    return {&frm_intro,     &frm_main,         &frm_diagnostic, &frm_errors,   &Frm_sat_setup,
+            &frm_repeater,  &frm_ctcss_select, &frm_rig_setup,  &FRM_RX_CONV,  &frm_setup_comm,
+            &frm_timezone,  &frm_Graph,        &frm_ctrl,       &frm_parallel, &frm_keypad};
+  }
+
+  // Set when the program has asked to end (exit or main window closed).
+  bool ended = false;
+};
+
+}  // namespace kestrel::app

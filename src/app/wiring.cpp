@@ -1,0 +1,23 @@
+#include "app/wiring.hpp"
+
+#include "app/messages.hpp"
+#include "radio/cat_link.hpp"
+
+namespace kestrel::app {
+
+namespace {
+
+// Every control with a help text writes it into the help strip when the mouse
+// moves over it.
+void wire_help_strip(Kestrel& k) {
+  k.frm_main.help_sink = [&k](const std::string& text) { show_help(k, text); };
+}
+
+}  // namespace
+
+void wire_all(Kestrel& k) {
+  wire_help_strip(k);
+  radio::wire_cat_link(k);
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,35 @@
+// The data files of one directory, as the operator keeps them: names found
+// without regard to case, CR LF written, whole-file rewrites made safe by a
+// temporary file renamed over the old one.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/services.hpp"
+
+namespace kestrel::platform {
+
+class DirFiles : public DataFiles {
+ public:
+  explicit DirFiles(std::filesystem::path dir);
+
+  std::optional<std::string> read(const std::string& name) const override;
+  bool exists(const std::string& name) const override;
+  std::string replace(const std::string& name, const std::string& content) override;
+  std::string append(const std::string& name, const std::string& content) override;
+  std::unique_ptr<AppendFile> open_append(const std::string& name, std::string& error) override;
+  std::string path_of(const std::string& name) const override;
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+ protected:
+  // Writes bytes to an open stream; a test may replace it to fail like a full disk.
+  virtual bool write_bytes(std::FILE* f, const std::string& bytes);
+
+ private:
+  // The existing file whose name matches without regard to case, or dir/name.
+  std::filesystem::path resolve(const std::string& name) const;
+  std::filesystem::path dir_;
+};
+
+}  // namespace kestrel::platform

@@ -1,0 +1,120 @@
+// What the core needs from the outside world. Each service is a small interface;
+// the real implementations live in src/qt/ (or a Linux-specific file), the fakes
+// in tests/support/.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel::platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The CAT serial line: 4800 baud, no parity, 8 data bits, 2 stop bits.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens port N (1 to 4) or the device chosen on the command line. On failure
+  // returns false and leaves the reason in error().
+  virtual bool open(int port_number) = 0;
+  virtual bool is_open() const = 0;
+  virtual std::string device() const = 0;
+  virtual std::string error() const = 0;
+  // One write of all bytes. False when the bytes could not be written.
+  virtual bool write(const Bytes& bytes) = 0;
+  virtual std::size_t bytes_waiting() const = 0;
+  virtual Bytes read_all() = 0;
+  // Raised on the UI thread when 5 or more bytes are waiting.
+  std::function<void()> on_receive;
+  // Raised once when an open port fails while running (adapter pulled).
+  std::function<void(const std::string&)> on_failure;
+};
+
+// One pacing pause of `count` rounds of the empty loop the radio needs between frames.
+class Pacer {
+ public:
+  virtual ~Pacer() = default;
+  virtual void pace(std::uint32_t count) = 0;
+};
+
+// Modal prompts. Titles carry the program name "KESTREL" unless a caller says otherwise.
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // Cancel and an empty answer both come back as an empty text.
+  virtual std::string input_box(const std::string& prompt, const std::string& title,
+                                const std::string& preset) = 0;
+  virtual void message_box(const std::string& text, const std::string& title) = 0;
+  // Empty when cancelled.
+  virtual std::string open_file(const std::string& title, const std::string& preset) = 0;
+  virtual void beep() = 0;
+  // Let pending window events run (the operator may act meanwhile).
+  virtual void do_events() = 0;
+};
+
+struct LocalTime {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() const = 0;
+  // Seconds since some fixed point, for intervals.
+  virtual double monotonic_seconds() const = 0;
+  // The system number format's decimal separator ("." or ",").
+  virtual char decimal_separator() const = 0;
+};
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::string> get(const std::string& name) const = 0;
+};
+
+// A file held open for appending (the S-meter log).
+class AppendFile {
+ public:
+  virtual ~AppendFile() = default;
+  virtual bool write(const std::string& text) = 0;
+  virtual void close() = 0;
+};
+
+// The data files in the working directory. Names are matched without regard to
+// case when reading; CR LF is written; LF or CR LF is read.
+class DataFiles {
+ public:
+  virtual ~DataFiles() = default;
+  // The whole file, or nothing when it is missing or unreadable.
+  virtual std::optional<std::string> read(const std::string& name) const = 0;
+  virtual bool exists(const std::string& name) const = 0;
+  // Replaces the file whole: a temporary file in the same directory renamed over
+  // the old one, so a failed write never loses the old file. Empty on success,
+  // otherwise the reason.
+  virtual std::string replace(const std::string& name, const std::string& content) = 0;
+  // Appends without rewriting. Empty on success, otherwise the reason.
+  virtual std::string append(const std::string& name, const std::string& content) = 0;
+  virtual std::unique_ptr<AppendFile> open_append(const std::string& name, std::string& error) = 0;
+  // The full path a name resolves to (for messages).
+  virtual std::string path_of(const std::string& name) const = 0;
+};
+
+class ParallelPort {
+ public:
+  virtual ~ParallelPort() = default;
+  // Writes one byte to the data register at the I/O address. Empty on success.
+  virtual std::string write(int address, std::uint8_t byte) = 0;
+};
+
+class ProcessStarter {
+ public:
+  virtual ~ProcessStarter() = default;
+  // Starts a program as a separate process. Empty on success, otherwise the reason.
+  virtual std::string start(const std::string& command_line, int window_state) = 0;
+};
+
+}  // namespace kestrel::platform

@@ -1,0 +1,7 @@
+#include "ui/error_window.hpp"
+
+namespace kestrel::ui {
+
+ErrorWindow::ErrorWindow() : Window("frm_errors", "KESTREL Errors", Twips{0, 0, 8000, 4000}) {}
+
+}  // namespace kestrel::ui

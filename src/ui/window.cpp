@@ -1,0 +1,64 @@
+#include "ui/window.hpp"
+
+namespace kestrel::ui {
+
+Window::Window(std::string name, std::string caption, Twips size)
+    : name_(std::move(name)), caption_(std::move(caption)), size_(size) {}
+
+void Window::set_caption(std::string c) {
+  if (caption_ == c) return;
+  caption_ = std::move(c);
+  touch();
+}
+
+void Window::show() {
+  if (visible_) return;
+  visible_ = true;
+  touch();
+  if (on_show) on_show();
+}
+
+void Window::hide() {
+  if (!visible_) return;
+  visible_ = false;
+  touch();
+  if (on_hide) on_hide();
+}
+
+void Window::close() {
+  if (on_close) {
+    on_close();
+    return;
+  }
+  hide();
+}
+
+void Window::add(Control* c) {
+  controls_.push_back(c);
+  by_key_[c->key()] = c;
+}
+
+Control* Window::find(std::string_view key) const {
+  auto it = by_key_.find(key);
+  return it == by_key_.end() ? nullptr : it->second;
+}
+
+std::vector<Control*> Window::children_of(const Control* parent) const {
+  std::vector<Control*> out;
+  for (Control* c : controls_)
+    if (c->parent() == parent) out.push_back(c);
+  return out;
+}
+
+std::vector<Control*> Window::menus() const {
+  std::vector<Control*> out;
+  for (Control* c : controls_)
+    if (c->kind() == Kind::Menu && c->parent() == nullptr) out.push_back(c);
+  return out;
+}
+
+void Window::mouse_move() {
+  if (on_mouse_move) on_mouse_move();
+}
+
+}  // namespace kestrel::ui

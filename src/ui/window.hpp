@@ -1,0 +1,92 @@
+// A window of the control model: a caption, a place on screen, and its controls
+// registered by name in declaration order (which is also the menu order).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control.hpp"
+
+namespace kestrel::ui {
+
+class Window {
+ public:
+  Window(std::string name, std::string caption, Twips size);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  virtual ~Window() = default;
+
+  const std::string& name() const { return name_; }
+  const std::string& caption() const { return caption_; }
+  void set_caption(std::string c);
+  Twips size() const { return size_; }
+
+  bool visible() const { return visible_; }
+  void show();
+  void hide();
+  // The operator closed the window (title-bar close). Runs on_close; a window
+  // that must stay loaded hides itself there.
+  void close();
+
+  // Every control in declaration order.
+  const std::vector<Control*>& controls() const { return controls_; }
+  // Lookup by key: "name", or "name(3)" for a member of a control array.
+  Control* find(std::string_view key) const;
+  std::vector<Control*> children_of(const Control* parent) const;
+  // Top-level menus in order; their items are children_of(menu).
+  std::vector<Control*> menus() const;
+
+  // The mouse moved over the window's own background (no control under it).
+  void mouse_move();
+
+  // Where help texts go (the main window's help strip).
+  std::function<void(const std::string&)> help_sink;
+  std::function<void()> on_close, on_mouse_move, on_show, on_hide;
+
+  std::uint64_t revision() const { return revision_; }
+  std::uint64_t next_revision() { return ++counter_; }
+
+ private:
+  friend class Control;
+  void add(Control* c);
+  void touch() { revision_ = next_revision(); }
+
+  std::string name_;
+  std::string caption_;
+  Twips size_;
+  bool visible_ = false;
+  std::vector<Control*> controls_;
+  std::map<std::string, Control*, std::less<>> by_key_;
+  std::uint64_t counter_ = 0;
+  std::uint64_t revision_ = 0;
+};
+
+// Control arrays: `txt_data[8]` as `ControlArray<8> txt_data{*this, "txt_data", Kind::TextBox}`.
+template <std::size_t N>
+class ControlArray {
+ public:
+  ControlArray(Window& w, const std::string& name, Kind kind, Control* parent = nullptr)
+      : ControlArray(w, name, kind, parent, std::make_index_sequence<N>{}) {}
+  Control& operator[](std::size_t i) { return *items_[i]; }
+  const Control& operator[](std::size_t i) const { return *items_[i]; }
+  static constexpr std::size_t size() { return N; }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+
+ private:
+  template <std::size_t... I>
+  ControlArray(Window& w, const std::string& name, Kind kind, Control* parent,
+               std::index_sequence<I...>)
+      : storage_{Control(w, name, kind, parent, static_cast<int>(I))...} {
+    for (std::size_t i = 0; i < N; ++i) items_[i] = &storage_[i];
+  }
+  // Controls are not copyable: each element is built in place from its prvalue.
+  Control storage_[N];
+  Control* items_[N] = {};
+};
+
+}  // namespace kestrel::ui

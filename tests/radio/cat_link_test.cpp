@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "radio/cat_link.hpp"
+#include "support/fakes.hpp"
+
+namespace kestrel::radio {
+namespace {
+
+using Frames = std::vector<std::string>;
+
+TEST(CatLink, EveryFrameIsPacedThenWrittenWholeP1First) {
+  test::Rig r;
+  r.k.st.cat_delay_count = 7;
+  send_frame(r.k, frame(0x01, 0x14, 0x65, 0x20, 0x00));
+  EXPECT_EQ(r.transcript.entries, (Frames{"pace 7", "14 65 20 00 01"}));
+}
+
+TEST(CatLink, CatOnAndOff) {
+  test::Rig r;
+  cat_on(r.k);
+  cat_off(r.k);
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
+}
+
+TEST(CatLink, PollingRestartsAfterEveryFrameOnlyWhenEnabled) {
+  test::Rig r;
+  auto& timer = r.k.frm_main.Timer1;
+  r.k.st.smeter_polling = "TRUE";
+  timer.set_enabled(true);
+  auto starts = timer.starts();
+  cat_on(r.k);
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(timer.starts(), starts + 1) << "the interval starts afresh after a frame";
+
+  r.k.st.smeter_polling = "FALSE";
+  poll_pause(r.k);
+  cat_on(r.k);
+  ptt_on(r.k);
+  EXPECT_FALSE(timer.enabled());
+}
+
+TEST(CatLink, MoxKeysAndUnkeysWithPanelColours) {
+  test::Rig r;
+  auto& mox = r.k.frm_main.panel_mox;
+  mox.mouse_down();
+  EXPECT_EQ(r.k.st.mox_on, "TRUE");
+  EXPECT_EQ(mox.back_colour(), ui::rgb(255, 255, 0));
+  EXPECT_EQ(mox.fore_colour(), ui::rgb(255, 0, 0));
+  mox.mouse_up();
+  EXPECT_EQ(r.k.st.mox_on, "FALSE");
+  EXPECT_EQ(mox.back_colour(), ui::rgb(255, 255, 255));
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 08", "00 00 00 00 88"}));
+}
+
+TEST(CatLink, MoxDoubleClickToggles) {
+  test::Rig r;
+  r.k.frm_main.panel_mox.double_click();
+  EXPECT_EQ(r.k.st.mox_on, "TRUE");
+  r.k.frm_main.panel_mox.double_click();
+  EXPECT_EQ(r.k.st.mox_on, "FALSE");
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 08", "00 00 00 00 88"}));
+}
+
+TEST(CatLink, KeyingWithDigitalSquelchOnSwitchesItOffFirst) {
+  test::Rig r;
+  r.k.st.dsql_on = "ON";
+  r.k.frm_main.panel_mox.set_visible(false);
+  ptt_on(r.k);
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 08"}));
+  EXPECT_EQ(r.k.st.dsql_on, "OFF");
+  EXPECT_TRUE(r.k.frm_main.panel_mox.visible());
+}
+
+TEST(CatLink, DelayCountZeroSendsBackToBack) {
+  test::Rig r;
+  r.k.st.cat_delay_count = 0;
+  cat_on(r.k);
+  query_squelch(r.k);
+  query_smeter(r.k);
+  EXPECT_EQ(r.transcript.entries,
+            (Frames{"pace 0", "00 00 00 00 00", "pace 0", "00 00 00 00 E7", "pace 0",
+                    "00 00 00 00 F7"}));
+}
+
+TEST(CatLink, CatMenuWarnsThenSwitchesAndEnablesTheSatModeItems) {
+  test::Rig r;
+  auto& m = r.k.frm_main;
+  m.CAT_DUP_ON.set_enabled(false);
+  m.CAT_DUP_OFF.set_enabled(false);
+  m.menu_cat_disable.click();
+  EXPECT_EQ(r.prompts.messages.back(),
+            "Warning -- Turning the CAT interface off can cause the program to be out of sync "
+            "with the RIG!");
+  EXPECT_FALSE(m.CAT_DUP_ON.enabled()) << "Disable does not enable the sat-mode items";
+  m.menu_cat_enable.click();
+  EXPECT_EQ(r.prompts.messages.back(), "Warning -- Screen may not agree with RIG!");
+  EXPECT_TRUE(m.CAT_DUP_ON.enabled());
+  EXPECT_TRUE(m.CAT_DUP_OFF.enabled());
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 80", "00 00 00 00 00"}));
+}
+
+TEST(CatLink, SatModeItemsWriteAtOnceWithoutPauseOrPollingStop) {
+  test::Rig r;
+  r.k.st.cat_delay_count = 50;
+  r.k.frm_main.Timer1.set_enabled(true);
+  auto starts = r.k.frm_main.Timer1.starts();
+  r.k.frm_main.CAT_DUP_ON.click();
+  r.k.frm_main.CAT_DUP_OFF.click();
+  EXPECT_EQ(r.transcript.entries, (Frames{"00 00 00 00 0F", "00 00 00 00 8F"}));
+  EXPECT_TRUE(r.k.frm_main.Timer1.enabled());
+  EXPECT_EQ(r.k.frm_main.Timer1.starts(), starts);
+}
+
+TEST(CatLink, FramesWithoutAnOpenPortAreDroppedWithOneErrorLine) {
+  test::Rig r;
+  r.serial.fail_write = true;
+  cat_on(r.k);
+  cat_on(r.k);
+  cat_on(r.k);
+  EXPECT_EQ(r.k.frm_errors.txt_lines.items().size(), 1u);
+  EXPECT_NE(r.last_error().find("dropped"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel::radio
