@@ -3,6 +3,8 @@
 // the module that owns them; nothing here is global.
 #pragma once
 
+#include <functional>
+
 #include "app/station.hpp"
 #include "platform/services.hpp"
 #include "ui/ctcss_select_window.hpp"
@@ -58,6 +60,16 @@ struct Kestrel {
   ui::KeypadWindow frm_keypad;
 
   Services svc;
+
+  // Where one feature hands values to another that may not be wired in: the
+  // S-meter reply handler feeds the graph, the log, the discriminator AFC and
+  // the AQS message check through these. Each feature fills its own.
+  struct Hooks {
+    std::function<void(std::uint8_t)> smeter_reading;    // every S-meter reply
+    std::function<void(std::uint8_t)> squelch_reading;   // every squelch-status reply
+    std::function<void(std::uint8_t)> disc_afc_correct;  // every S-meter reply
+    std::function<void(const platform::Bytes&)> aqs_message;  // 15-byte blocks while AQS is on
+  } hooks;
 
   // Every window, for the view and for lookups by name.
   std::vector<ui::Window*> windows() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -75,6 +76,16 @@ struct Station {
   int afc_disc = 0;
   double afc_step_mhz = 0;
   double afc_step_up_mhz = 0;
+
+  // The terrestrial state taken when full duplex is entered; normal operation
+  // restores each value that was saved.
+  struct SavedTerrestrial {
+    std::optional<double> rx_freq_mhz;
+    std::optional<std::string> rx_mode;
+    std::optional<int> afc_active, afc_disc;
+    std::optional<double> afc_step_mhz;
+    int m_tune_position = 0;
+  } saved_terrestrial;
 
   // --- Links ----------------------------------------------------------------
   std::string winorbit_level = "L0";

@@ -1,0 +1,12 @@
+// The tuning scroll bars, the step and band buttons.
+#pragma once
+
+#include "app/kestrel.hpp"
+
+namespace kestrel::tuning {
+
+// Makes the current frequencies the references and sets both bars to 0.
+void reset_tuning_references(app::Kestrel& k);
+void wire_tuning(app::Kestrel& k);
+
+}  // namespace kestrel::tuning
