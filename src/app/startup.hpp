@@ -1,0 +1,22 @@
+// Start-up and shutdown: the splash window, the loading of the main window (the
+// configuration and the start-up sequence), and the two ways the program ends.
+#pragma once
+
+#include "app/kestrel.hpp"
+
+namespace kestrel::app {
+
+// The splash window shows, then the main window loads (configuration, start-up
+// sequence), then the splash window hides.
+void start_program(Kestrel& k);
+// The loading of frm_main: steps 1 to 34 of the start-up sequence.
+void load_main_window(Kestrel& k);
+void initialise_station(Kestrel& k);
+void check_decimal_point(Kestrel& k);
+// Closing the main window: CAT off, then the program ends (k.ended).
+void close_main_window(Kestrel& k);
+// File, Exit: WinOrbit stopped when selected, CAT off, log closed, program ends at once.
+void exit_program(Kestrel& k);
+void wire_startup(Kestrel& k);
+
+}  // namespace kestrel::app

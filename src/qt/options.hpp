@@ -1,0 +1,16 @@
+// The command line of the kestrel executable.
+#pragma once
+
+#include <string>
+
+namespace kestrel::qt {
+
+struct Options {
+  std::string device;    // --device PATH: overrides the port number's device
+  std::string data_dir;  // --data-dir DIR: where every data file lives (default: current dir)
+  bool simulate = false; // --simulate: the virtual FT-736R, in-process
+  bool trace_cat = false;  // --trace-cat: every frame and reply in hex on standard error
+  std::string rigctld;   // --rigctld [HOST:]PORT
+};
+
+}  // namespace kestrel::qt
