@@ -1,6 +1,8 @@
 #include "app/wiring.hpp"
 
+#include "app/maintenance.hpp"
 #include "app/messages.hpp"
+#include "app/startup.hpp"
 #include "radio/cat_link.hpp"
 
 namespace kestrel::app {
@@ -18,6 +20,9 @@ void wire_help_strip(Kestrel& k) {
 void wire_all(Kestrel& k) {
   wire_help_strip(k);
   radio::wire_cat_link(k);
+  wire_startup(k);
+  wire_maintenance(k);
+  wire_help_menu(k);
 }
 
 }  // namespace kestrel::app

@@ -1,0 +1,123 @@
+#include "app/startup.hpp"
+
+#include "app/messages.hpp"
+#include "app/text.hpp"
+#include "features/aqs_switch.hpp"
+#include "radio/cat_link.hpp"
+
+namespace kestrel::app {
+
+namespace {
+
+void show_maintenance_menu_when_asked(Kestrel& k) {
+  auto dbg = k.svc.env.get("FT736DBG");
+  bool debug = dbg && *dbg == "TRUE";
+  bool maintainer = k.st.callsign.substr(0, 6) == k.st.maintenance_callsign;
+  if (debug || maintainer) k.frm_main.menu_maint.set_visible(true);
+}
+
+void reset_feature_states(Kestrel& k) {
+  Station& st = k.st;
+  st.winorbit_level = "L0";
+  st.ctcss_tone_hz = 0;
+  st.parport_byte = 0;
+  st.scratch_index = 1;
+  k.frm_main.lbl_scratchpad_index.set_caption("1");
+  st.scratch_single.fill("Empty");
+  st.scratch_rx.fill("Empty");
+  st.scratch_tx.fill("Empty");
+  st.smeter_logging = "FALSE";
+}
+
+void reset_radio_states(Kestrel& k) {
+  Station& st = k.st;
+  st.mox_on = "FALSE";
+  st.aqs_on = "OFF";
+  st.dsql_on = "OFF";
+  st.split_on = "OFF";
+  st.external_control = "OFF";
+  st.afc_active = 0;
+  st.afc_disc = 0;
+  st.step_divisor = 200;
+}
+
+void open_cat_port(Kestrel& k) {
+  platform::SerialPort& port = k.svc.serial;
+  if (port.open(k.st.comm_port)) return;
+  message_box(k, "Cannot open the serial port " + port.device() + ": " + port.error() +
+                     "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "
+                     "in Setup, Comm Port, or start with --device PATH.");
+}
+
+}  // namespace
+
+void check_decimal_point(Kestrel& k) {
+  k.st.decimal_point_ok = k.svc.clock.decimal_separator() == '.' ? "TRUE" : "FALSE";
+}
+
+void initialise_station(Kestrel& k) {
+  Station& st = k.st;
+  ui::MainWindow& m = k.frm_main;
+  st.program_version = "V3.0 10/4/96";
+  check_decimal_point(k);
+  if (st.decimal_point_ok != "TRUE") {
+    m.options_save_sat.set_visible(false);
+    m.options_save_mem.set_visible(false);
+  }
+  show_maintenance_menu_when_asked(k);
+  reset_feature_states(k);
+  radio::poll_pause(k);
+  reset_radio_states(k);
+  m.frm_aqs_on_off.set_enabled(false);
+  m.cmd_aqs.set_enabled(false);
+  m.cmd_digital_squelch.set_enabled(false);
+  st.tx_freq_mhz = st.rx_freq_mhz;
+  st.ctcss_mode = "OFF";
+  m.opt_offset_simplex.select();
+  m.scr_m_tune.set_enabled(true);
+  m.scr_s_tune.set_enabled(false);
+  m.scr_s_tune.set_visible(false);
+  st.freq_locked = 1;
+  if (st.tx_freq_mhz > 0) st.uplink_at_sat = st.tx_freq_mhz;
+  if (st.rx_freq_mhz > 0) st.downlink_at_sat = st.rx_freq_mhz;
+  open_cat_port(k);
+  radio::cat_on(k);
+  st.rx_mode = st.start_mode.as_text();
+  st.wisp_control = "OFF";
+  features::dsql_disable(k);
+  features::aqs_disable(k);
+  st.aqs_msg_slot = 1;
+}
+
+void load_main_window(Kestrel& k) {
+  k.frm_diagnostic.hide();
+  initialise_station(k);
+  k.frm_main.frm_locked_tuning.set_visible(false);
+}
+
+void start_program(Kestrel& k) {
+  k.frm_intro.show();
+  k.svc.prompts.do_events();
+  k.frm_main.show();
+  load_main_window(k);
+  k.frm_intro.hide();
+}
+
+void close_main_window(Kestrel& k) {
+  if (k.ended) return;
+  radio::cat_off(k);
+  k.ended = true;
+}
+
+void exit_program(Kestrel& k) {
+  if (k.ended) return;
+  radio::cat_off(k);
+  k.ended = true;
+}
+
+void wire_startup(Kestrel& k) {
+  k.frm_main.on_close = [&k] { close_main_window(k); };
+  k.frm_main.file_exit.on_click = [&k] { exit_program(k); };
+}
+
+}  // namespace kestrel::app

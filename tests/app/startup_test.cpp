@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "app/maintenance.hpp"
+#include "app/messages.hpp"
+#include "app/startup.hpp"
+#include "support/fakes.hpp"
+
+namespace kestrel::app {
+namespace {
+
+struct MaintCase {
+  const char* ft736dbg;  // nullptr: unset
+  const char* callsign;
+  bool shown;
+};
+
+class MaintenanceMenu : public testing::TestWithParam<MaintCase> {};
+
+TEST_P(MaintenanceMenu, ShownForTheDebugVariableOrTheMaintenanceCallsign) {
+  const MaintCase& c = GetParam();
+  test::Rig r;
+  if (c.ft736dbg) r.env.vars["FT736DBG"] = c.ft736dbg;
+  r.k.st.callsign = c.callsign;
+  r.k.frm_main.menu_maint.set_visible(false);
+  initialise_station(r.k);
+  EXPECT_EQ(r.k.frm_main.menu_maint.visible(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaintenanceMenu,
+    testing::Values(MaintCase{nullptr, "G4ABC", false}, MaintCase{"TRUE", "G4ABC", true},
+                    MaintCase{"true", "G4ABC", false}, MaintCase{nullptr, "QQ0ZZZ", true},
+                    MaintCase{nullptr, "QQ0ZZZ/P", true}, MaintCase{nullptr, "QQ0ZZ", false},
+                    MaintCase{nullptr, "qq0zzz", false}, MaintCase{"TRUE", "", true}));
+
+TEST(Startup, MaintenanceCallsignIsASetting) {
+  test::Rig r;
+  r.k.st.maintenance_callsign = "ZZ9ZZZ";
+  r.k.st.callsign = "ZZ9ZZZ";
+  initialise_station(r.k);
+  EXPECT_TRUE(r.k.frm_main.menu_maint.visible());
+}
+
+TEST(Startup, CommaNumberFormatHidesTheTwoAddCurrentRigStateItems) {
+  test::Rig r;
+  r.clock.separator = ',';
+  initialise_station(r.k);
+  EXPECT_EQ(r.k.st.decimal_point_ok, "FALSE");
+  EXPECT_FALSE(r.k.frm_main.options_save_mem.visible());
+  EXPECT_FALSE(r.k.frm_main.options_save_sat.visible());
+}
+
+TEST(Startup, PeriodNumberFormatKeepsThem) {
+  test::Rig r;
+  initialise_station(r.k);
+  EXPECT_EQ(r.k.st.decimal_point_ok, "TRUE");
+  EXPECT_TRUE(r.k.frm_main.options_save_mem.visible());
+}
+
+TEST(Startup, ValuesTheStartUpReplaces) {
+  test::Rig r;
+  Station& st = r.k.st;
+  st.step_divisor = 1000;
+  st.rpt_direction = "+";
+  st.ctcss_mode = "ENCODE";
+  st.afc_active = 1;
+  st.afc_disc = 1;
+  st.rx_freq_mhz = 145.5;
+  st.start_mode = Variant::text("USB");
+  initialise_station(r.k);
+  EXPECT_EQ(st.step_divisor, 200);
+  EXPECT_EQ(st.ctcss_mode, "OFF");
+  EXPECT_EQ(st.afc_active, 0);
+  EXPECT_EQ(st.afc_disc, 0);
+  EXPECT_EQ(st.tx_freq_mhz, 145.5);
+  EXPECT_EQ(st.downlink_at_sat, 145.5);
+  EXPECT_EQ(st.uplink_at_sat, 145.5);
+  EXPECT_EQ(st.rx_mode, "USB");
+  EXPECT_EQ(st.scratch_single[0], "Empty");
+  EXPECT_EQ(st.scratch_tx[10], "Empty");
+  EXPECT_TRUE(r.k.frm_main.opt_offset_simplex.checked());
+}
+
+TEST(Startup, APortThatCannotBeOpenedIsReportedAndTheProgramRunsOn) {
+  test::Rig r;
+  r.serial.fail_open = true;
+  r.serial.fail_write = true;
+  initialise_station(r.k);
+  ASSERT_FALSE(r.prompts.messages.empty());
+  EXPECT_NE(r.prompts.messages.front().find("Cannot open the serial port"), std::string::npos);
+  EXPECT_NE(r.last_error().find("dropped"), std::string::npos);
+}
+
+TEST(Shutdown, ClosingTheMainWindowSendsCatOffOnce) {
+  test::Rig r;
+  r.k.frm_main.close();
+  r.k.frm_main.close();
+  EXPECT_EQ(r.frames(), std::vector<std::string>{"00 00 00 00 80"});
+  EXPECT_TRUE(r.k.ended);
+}
+
+TEST(Shutdown, ExitSendsCatOffOnceAndEndsAtOnce) {
+  test::Rig r;
+  r.k.frm_main.file_exit.click();
+  r.k.frm_main.close();  // the window closing as the program ends adds nothing
+  EXPECT_EQ(r.frames(), std::vector<std::string>{"00 00 00 00 80"});
+  EXPECT_TRUE(r.k.ended);
+}
+
+TEST(ErrorWindow, TimedLinesStartWithTheDateAndTime) {
+  test::Rig r;
+  error_print_timed(r.k, " Illegal Recieve mode: usb - Defaulting to FM");
+  error_print(r.k, "Error - Illegal split frequency in offset tuning routine:5");
+  const auto& lines = r.k.frm_errors.txt_lines.items();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "2026-12-22 10:30:00 Illegal Recieve mode: usb - Defaulting to FM");
+  EXPECT_EQ(lines[1], "Error - Illegal split frequency in offset tuning routine:5");
+}
+
+TEST(Maintenance, ShowAndHideMoveBothWindowsAndTheMarks) {
+  test::Rig r;
+  auto& m = r.k.frm_main;
+  m.menu_maint_show.click();
+  EXPECT_TRUE(r.k.frm_diagnostic.visible());
+  EXPECT_TRUE(r.k.frm_errors.visible());
+  EXPECT_TRUE(m.menu_maint_show.checked());
+  EXPECT_FALSE(m.menu_maint_hide.checked());
+  m.menu_maint_hide.click();
+  EXPECT_FALSE(r.k.frm_diagnostic.visible());
+  EXPECT_FALSE(r.k.frm_errors.visible());
+  EXPECT_FALSE(m.menu_maint_show.checked());
+  EXPECT_TRUE(m.menu_maint_hide.checked());
+}
+
+TEST(Maintenance, ClosingTheDiagnosticWindowHidesItOnlyAndUnmarksShow) {
+  test::Rig r;
+  diagnostics_show(r.k);
+  r.k.frm_diagnostic.close();
+  EXPECT_FALSE(r.k.frm_diagnostic.visible());
+  EXPECT_TRUE(r.k.frm_errors.visible());
+  EXPECT_FALSE(r.k.frm_main.menu_maint_show.checked());
+  EXPECT_TRUE(r.k.frm_main.menu_maint_hide.checked());
+}
+
+TEST(HelpMenu, AboutShowsTheSplashAndDocumentationNamesTheFile) {
+  test::Rig r;
+  r.k.frm_main.menu_help_about.click();
+  EXPECT_TRUE(r.k.frm_intro.visible());
+  r.k.frm_main.menu_help_docs.click();
+  EXPECT_EQ(r.prompts.messages.back(),
+            "The documentation for this program is contained in the file FT736.DOC. (MS/WORD "
+            "source format)");
+  EXPECT_EQ(r.prompts.titles.back(), "KESTREL");
+}
+
+}  // namespace
+}  // namespace kestrel::app
