@@ -3,6 +3,7 @@
 #include "app/maintenance.hpp"
 #include "app/messages.hpp"
 #include "app/startup.hpp"
+#include "features/aqs.hpp"
 #include "radio/cat_link.hpp"
 
 namespace kestrel::app {
@@ -23,6 +24,7 @@ void wire_all(Kestrel& k) {
   wire_startup(k);
   wire_maintenance(k);
   wire_help_menu(k);
+  features::wire_aqs(k);
 }
 
 }  // namespace kestrel::app

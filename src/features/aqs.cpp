@@ -1,0 +1,239 @@
+#include "features/aqs.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include "app/messages.hpp"
+#include "app/text.hpp"
+#include "radio/cat_link.hpp"
+
+namespace kestrel::features {
+
+namespace {
+
+constexpr std::uint8_t op_callsign_first_half = 0x05;
+constexpr std::uint8_t op_own_callsign_second_half = 0xF5;
+constexpr std::uint8_t op_aqs_reset = 0x8D;
+constexpr std::uint8_t op_channel_access_call = 0x0D;
+constexpr std::size_t message_length = 14;
+
+std::uint8_t byte_of(char c) { return static_cast<std::uint8_t>(c); }
+
+// Pads on the right with spaces to n characters; a longer text stays whole.
+std::string padded(std::string s, std::size_t n) {
+  if (s.size() < n) s.append(n - s.size(), ' ');
+  return s;
+}
+
+// Four characters of a text from position `from` as P1 to P4.
+radio::Frame text_frame(const std::string& s, std::size_t from, std::uint8_t op) {
+  return radio::frame(op, byte_of(s[from]), byte_of(s[from + 1]), byte_of(s[from + 2]),
+                      byte_of(s[from + 3]));
+}
+
+void pauses(app::Kestrel& k, int n) {
+  for (int i = 0; i < n; ++i) radio::cat_pace(k);
+}
+
+struct Entry {
+  std::size_t line_number;  // 1-based, for messages
+  std::string text;
+};
+
+// The data lines of a directory file: empty, blank and "#" lines take no slot.
+std::vector<Entry> entries_of(const std::string& content) {
+  std::vector<Entry> out;
+  std::vector<std::string> lines = app::lines_of(content);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (app::is_comment(lines[i]) || app::trim(lines[i]).empty()) continue;
+    out.push_back({i + 1, lines[i]});
+  }
+  return out;
+}
+
+bool all_digits(const std::string& s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A group number of at most 5 digits, padded on the left with "0" to 5, goes
+// out as packed decimal: 12345 in slot 2 is 12 34 50 00 24.
+radio::Frame group_frame(std::string digits, int slot) {
+  digits.insert(0, 5 - digits.size(), '0');
+  auto d = [&digits](std::size_t i) { return static_cast<unsigned>(digits[i] - '0'); };
+  return radio::frame(
+      static_cast<std::uint8_t>(16 * slot + 4), static_cast<std::uint8_t>(16 * d(0) + d(1)),
+      static_cast<std::uint8_t>(16 * d(2) + d(3)), static_cast<std::uint8_t>(16 * d(4)), 0x00);
+}
+
+// The first two message commands carry three characters and their operation
+// byte: four bytes, not a five-byte frame. The radio is sent exactly those four
+// bytes, paced and with polling paused like any frame; a radio that reads fixed
+// five-byte frames takes the first byte of the command after it as the fifth
+// byte, so the radio sees the message as c1 c2 c3 16 c4 / c5 c6 26 c7 c8 /
+// c9 c10 36 c11 c12 / c13 c14 slot-byte and the start of the next frame.
+void send_short_command(app::Kestrel& k, const platform::Bytes& bytes) {
+  radio::poll_pause(k);
+  radio::cat_pace(k);
+  platform::SerialPort& port = k.svc.serial;
+  if (!port.is_open() || !port.write(bytes))
+    app::error_print_timed(k, " AQS message command could not be written to the radio");
+  radio::poll_resume(k);
+}
+
+// Start-up: a missing file is normal; one that is there but unreadable is said.
+void load_if_present(app::Kestrel& k, const char* name, bool (*load)(app::Kestrel&)) {
+  if (!k.svc.files.exists(name)) return;
+  if (!load(k)) app::error_print_timed(k, std::string(" Cannot read ") + k.svc.files.path_of(name));
+}
+
+// The AQS menu: only while AQS is on; a file that cannot be read sends nothing.
+void load_from_menu(app::Kestrel& k, const char* name, bool (*load)(app::Kestrel&)) {
+  if (k.st.aqs_on != "ON") return;
+  if (!load(k)) app::message_box(k, "Cannot read the file " + k.svc.files.path_of(name));
+}
+
+}  // namespace
+
+void aqs_send_own_callsign(app::Kestrel& k) {
+  if (k.st.callsign.empty()) return;
+  k.st.callsign = padded(k.st.callsign, 8);
+  radio::send_frame(k, text_frame(k.st.callsign, 0, op_callsign_first_half));
+  radio::send_frame(k, text_frame(k.st.callsign, 4, op_own_callsign_second_half));
+}
+
+bool aqs_load_callsigns(app::Kestrel& k) {
+  std::optional<std::string> content = k.svc.files.read(aqs_callsign_file);
+  if (!content) return false;
+  int slot = 0;
+  std::string not_loaded;
+  for (const Entry& e : entries_of(*content)) {
+    // Slot 15's operation byte (F5) is the own callsign's and 16 and on leave
+    // the byte's range: the radio has no room for them.
+    if (slot == aqs_callsign_slots) {
+      not_loaded += (not_loaded.empty() ? "" : ", ") + app::trim(e.text);
+      continue;
+    }
+    radio::cat_pace(k);
+    std::string call = padded(e.text, 8);
+    radio::send_frame(k, text_frame(call, 0, op_callsign_first_half));
+    radio::cat_pace(k);
+    radio::send_frame(k, text_frame(call, 4, static_cast<std::uint8_t>(16 * slot + 5)));
+    ++slot;
+  }
+  if (!not_loaded.empty())
+    app::error_print_timed(k, std::string(" ") + aqs_callsign_file + " holds more than " +
+                                  std::to_string(aqs_callsign_slots) +
+                                  " callsigns; not loaded: " + not_loaded);
+  return true;
+}
+
+bool aqs_load_groups(app::Kestrel& k) {
+  std::optional<std::string> content = k.svc.files.read(aqs_group_file);
+  if (!content) return false;
+  int slot = 0;
+  for (const Entry& e : entries_of(*content)) {
+    if (slot == aqs_group_slots) break;
+    radio::cat_pace(k);
+    std::string digits = app::trim(e.text);
+    std::string where = std::string(" ") + aqs_group_file + " line " +
+                        std::to_string(e.line_number) + " \"" + e.text + "\": ";
+    if (digits.size() > 5) {
+      app::error_print_timed(k, where + "more than 5 digits; loading stopped");
+      app::message_box(k, "AQS Group number too long - 5 digit max!");
+      break;
+    }
+    if (!all_digits(digits)) {
+      app::error_print_timed(k, where + "not a group number (digits only); skipped");
+      continue;
+    }
+    radio::send_frame(k, group_frame(digits, slot));
+    ++slot;
+  }
+  return true;
+}
+
+void aqs_startup_load(app::Kestrel& k) {
+  app::show_help(k, "Loading AQS Data");
+  aqs_enable(k);
+  aqs_send_own_callsign(k);
+  load_if_present(k, aqs_callsign_file, aqs_load_callsigns);
+  load_if_present(k, aqs_group_file, aqs_load_groups);
+  pauses(k, 5);
+  // The radio keeps the loaded directories with AQS switched off.
+  aqs_disable(k);
+  app::show_help(k, "AQS Load done");
+}
+
+void aqs_send_message(app::Kestrel& k) {
+  std::string text = app::input_box(k, "Digital Message?");
+  if (!text.empty()) {
+    text = padded(text.substr(0, message_length), message_length);
+    radio::poll_pause(k);
+    radio::ptt_on(k);
+    send_short_command(k, {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), 0x16});
+    send_short_command(k, {byte_of(text[3]), byte_of(text[4]), byte_of(text[5]), 0x26});
+    radio::send_frame(k, text_frame(text, 6, 0x36));
+    radio::send_frame(
+        k, text_frame(text, 10, static_cast<std::uint8_t>(16 * (k.st.aqs_msg_slot + 3) + 6)));
+    pauses(k, 10);
+    radio::ptt_off(k);
+  }
+  // The radio keeps four messages; each use of the button moves to the next.
+  k.st.aqs_msg_slot = k.st.aqs_msg_slot + 1;
+  if (k.st.aqs_msg_slot > 4) k.st.aqs_msg_slot = 1;
+}
+
+void aqs_receive_message(app::Kestrel& k, const platform::Bytes& block) {
+  if (k.st.aqs_on != "ON" || block.size() != 15) return;
+  int number = 0;
+  switch (block[14]) {
+    case 0x4F:
+      number = 1;
+      break;
+    case 0x5F:
+      number = 2;
+      break;
+    case 0x6F:
+      number = 3;
+      break;
+    case 0x7F:
+      number = 4;
+      break;
+    default:
+      return;
+  }
+  std::string text(block.begin(), block.begin() + 14);
+  k.svc.prompts.do_events();
+  app::message_box(k, "Recieved aqs message " + std::to_string(number) + " : " + text);
+}
+
+void wire_aqs(app::Kestrel& k) {
+  auto& m = k.frm_main;
+  m.cmd_aqs.on_click = [&k] {
+    if (k.st.aqs_on == "OFF")
+      aqs_enable(k);
+    else
+      aqs_disable(k);
+  };
+  m.cmd_digital_squelch.on_click = [&k] {
+    if (k.st.dsql_on == "OFF") {
+      aqs_enable(k);
+      dsql_enable(k);
+    } else {
+      dsql_disable(k);  // AQS stays on
+    }
+  };
+  m.cmd_aqs_reset.on_click = [&k] { radio::send_frame(k, radio::frame(op_aqs_reset)); };
+  // A double click has no action of its own: its first click sends the call.
+  m.cmd_send_cac.on_click = [&k] { radio::send_frame(k, radio::frame(op_channel_access_call)); };
+  m.cmd_aqs_dig_msg.on_click = [&k] { aqs_send_message(k); };
+  m.setup_aqs_read_callsign.on_click = [&k] {
+    load_from_menu(k, aqs_callsign_file, aqs_load_callsigns);
+  };
+  m.Setup_read_group_file.on_click = [&k] { load_from_menu(k, aqs_group_file, aqs_load_groups); };
+  k.hooks.aqs_message = [&k](const platform::Bytes& block) { aqs_receive_message(k, block); };
+}
+
+}  // namespace kestrel::features
