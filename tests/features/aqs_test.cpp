@@ -262,6 +262,20 @@ TEST(AqsMessage, LongTextIsCutToFourteenCharacters) {
             (Entries{"41 42 43 16", "44 45 46 26", "47 48 49 4A 36", "4B 4C 4D 4E 46"}));
 }
 
+TEST(AqsMessage, UnwrittenMessageCommandsAreReportedAndTheRadioIsUnkeyed) {
+  AqsRig r;
+  r.serial.fail_write = true;
+  r.prompts.answers = {"HELLO"};
+  r.k.frm_main.cmd_aqs_dig_msg.click();
+  bool reported = false;
+  for (const auto& line : r.k.frm_errors.txt_lines.items())
+    reported =
+        reported || line.find("AQS message commands could not be written") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(r.k.st.mox_on, "FALSE");
+  EXPECT_EQ(r.k.st.aqs_msg_slot, 2);
+}
+
 TEST(AqsMessage, DigitalSquelchIsSwitchedOffBeforeKeying) {
   AqsRig r;
   r.k.frm_main.cmd_digital_squelch.click();
