@@ -181,6 +181,13 @@ std::vector<Reply> Ft736::receive(const std::uint8_t* bytes, std::size_t n) {
   return replies;
 }
 
+void Ft736::line_idle() {
+  if (partial_.size() != 4 || (partial_[3] != 0x16 && partial_[3] != 0x26)) return;
+  const Frame f{partial_[0], partial_[1], partial_[2], 0x00, partial_[3]};
+  partial_.clear();
+  decode(f);
+}
+
 void Ft736::note(const std::string& words) {
   log_.push_back(words);
   while (log_.size() > log_limit) log_.pop_front();

@@ -91,6 +91,11 @@ class Ft736 {
   // Returns the replies those frames ask for, in order.
   std::vector<Reply> receive(const platform::Bytes& bytes);
   std::vector<Reply> receive(const std::uint8_t* bytes, std::size_t n);
+  // The line has gone quiet after a command. The two short digital-message
+  // commands are only four bytes (three characters, then 0x16 or 0x26); one
+  // waiting when the sender pauses is taken as a whole command, so the next
+  // frame starts afresh. Any other fragment stays: a slow sender may finish it.
+  void line_idle();
   // Forgets a half-received frame (the line was dropped and a new peer came).
   void drop_partial() { partial_.clear(); }
   std::size_t partial_bytes() const { return partial_.size(); }

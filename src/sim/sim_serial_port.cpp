@@ -10,6 +10,8 @@ bool SimSerialPort::open(int) {
 bool SimSerialPort::write(const platform::Bytes& bytes) {
   if (!open_) return false;
   for (const Reply& r : radio_.receive(bytes)) queued_.push_back(r);
+  // Each write is one command, and the program pauses before the next.
+  radio_.line_idle();
   if (on_written) on_written();
   return true;
 }

@@ -146,6 +146,28 @@ TEST(Ft736, DigitalMessageGoesToItsSlot) {
   EXPECT_EQ(last_words(r), "digital message 4 \"ABCDEFGHIJKLMN\"");
 }
 
+TEST(Ft736, ShortMessageCommandsEndWhenTheLineGoesQuiet) {
+  Ft736 r = listening();
+  r.receive(unhex("48 45 4C 16"));
+  r.line_idle();
+  r.receive(unhex("4C 4F 20 26"));
+  r.line_idle();
+  r.receive(unhex("20 20 20 20 36  20 20 20 20 56  14 55 00 00 01"));
+  EXPECT_EQ(r.state().messages[1], "HELLO         ");
+  EXPECT_EQ(r.state().frequency_hz, 145'500'000) << "the frames after the message line up";
+}
+
+TEST(Ft736, AQuietLineKeepsAFragmentOfAFullFrame) {
+  Ft736 r = listening();
+  // A slow sender (one byte at a time with pauses between) still completes its frame.
+  r.receive(unhex("14 55 00"));
+  r.line_idle();
+  r.receive(unhex("20"));
+  r.line_idle();
+  r.receive(unhex("01"));
+  EXPECT_EQ(r.state().frequency_hz, 145'500'200);
+}
+
 TEST(Ft736, BadFieldsAreReportedAndLeaveTheState) {
   const std::pair<const char*, const char*> bad[] = {
       {"14 6A 20 00 01", "bad frequency digits 14 6A 20 00 (ignored)"},
@@ -291,6 +313,16 @@ TEST(SimSerialPort, RepliesArriveOnlyWhenDeliveredOneAtATime) {
   EXPECT_FALSE(port.deliver()) << "nothing more on its way";
   EXPECT_EQ(notices, 2);
   EXPECT_EQ(port.radio().state().frequency_hz, 145'500'000);
+}
+
+TEST(SimSerialPort, EachWriteIsOneCommandEvenWhenShort) {
+  SimSerialPort port;
+  port.open(1);
+  for (const char* command : {"00 00 00 00 00", "48 45 4C 16", "4C 4F 20 26", "20 20 20 20 36",
+                              "20 20 20 20 46", "43 50 00 00 01"})
+    port.write(unhex(command));
+  EXPECT_EQ(port.radio().state().messages[0], "HELLO         ");
+  EXPECT_EQ(port.radio().state().frequency_hz, 435'000'000);
 }
 
 }  // namespace
