@@ -138,6 +138,18 @@ class Control {
   int font_points = 0;  // 0: the default size
   std::string help;     // shown in the help strip when the mouse moves over the control
 
+  // A DDE link held by the control: the peer application, its topic and the item
+  // this control mirrors, and how the link is open. The declarations fill it; the
+  // link stays idle (None) until a DDE client opens it.
+  struct DdeLink {
+    std::string application, topic, item;
+    enum Mode { None, Automatic, Manual } mode = None;
+    // The link topic as one text, "application|topic" ("winorbit|trackinginfo").
+    std::string link_topic() const {
+      return application.empty() ? topic : application + "|" + topic;
+    }
+  } dde;
+
   // Event slots, filled by the wiring of each feature.
   std::function<void()> on_click, on_double_click, on_change, on_mouse_move, on_mouse_down,
       on_mouse_up, on_lost_focus, on_got_focus, on_tick;

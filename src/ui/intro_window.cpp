@@ -1,7 +1,17 @@
 #include "ui/intro_window.hpp"
 
+#include "ui/layout.hpp"
+
 namespace kestrel::ui {
 
-IntroWindow::IntroWindow() : Window("frm_intro", "KESTREL V3.0", Twips{0, 0, 5000, 3500}) {}
+using namespace layout;
+
+IntroWindow::IntroWindow() : Window("frm_intro", "KESTREL V3.0", Twips{0, 0, 5000, 3500}) {
+  put(Image1, "", {240, 240, 1500, 1500});
+  put(Label1, "KESTREL V3.0", {1980, 360, 2760, 495});
+  Label1.font_points = 18;
+  put(Label2, "by", {1980, 1080, 2760, 255});
+  put(Label3, "The KESTREL developers, QQ0ZZZ", {1980, 1440, 2760, 495});
+}
 
 }  // namespace kestrel::ui

@@ -66,13 +66,15 @@ class Window {
 };
 
 // Control arrays: `txt_data[8]` as `ControlArray<8> txt_data{*this, "txt_data", Kind::TextBox}`.
-template <std::size_t N>
+// An array numbered from 1 ("txt_cmd(1)" .. "txt_cmd(5)") is `ControlArray<5, 1>`; it is
+// indexed by those numbers, `txt_cmd[1]` .. `txt_cmd[5]`.
+template <std::size_t N, std::size_t First = 0>
 class ControlArray {
  public:
   ControlArray(Window& w, const std::string& name, Kind kind, Control* parent = nullptr)
       : ControlArray(w, name, kind, parent, std::make_index_sequence<N>{}) {}
-  Control& operator[](std::size_t i) { return *items_[i]; }
-  const Control& operator[](std::size_t i) const { return *items_[i]; }
+  Control& operator[](std::size_t i) { return *items_[i - First]; }
+  const Control& operator[](std::size_t i) const { return *items_[i - First]; }
   static constexpr std::size_t size() { return N; }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
@@ -81,7 +83,7 @@ class ControlArray {
   template <std::size_t... I>
   ControlArray(Window& w, const std::string& name, Kind kind, Control* parent,
                std::index_sequence<I...>)
-      : storage_{Control(w, name, kind, parent, static_cast<int>(I))...} {
+      : storage_{Control(w, name, kind, parent, static_cast<int>(I + First))...} {
     for (std::size_t i = 0; i < N; ++i) items_[i] = &storage_[i];
   }
   // Controls are not copyable: each element is built in place from its prvalue.
