@@ -1,6 +1,7 @@
 #include "app/text.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,13 @@ double leading_number(std::string_view text) {
   text = skip_blanks(text);
   std::size_t n = number_length(text);
   if (n == 0) return 0;
-  std::string digits(text.substr(0, n));
-  double v = std::strtod(digits.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  // from_chars reads the period whatever the C locale says (Qt sets it from the
+  // environment, and a comma locale would cut 144.2 down to 144).
+  std::string_view digits = text.substr(0, n);
+  if (digits.front() == '+') digits.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  return r.ec == std::errc() && std::isfinite(v) ? v : 0;
 }
 
 bool is_number(std::string_view text) {
@@ -66,13 +71,14 @@ bool parse_whole(std::string_view text, long long& value) {
 std::string shortest(double x) {
   if (!std::isfinite(x)) return "0";
   if (x == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", x);
-  std::string s = buf;
+  // to_chars writes a period in every locale: the data files are read back with one.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
   if (s.find('e') != std::string::npos) {
     // Write without an exponent: fixed form, trailing zeros removed.
-    std::snprintf(buf, sizeof buf, "%.15f", x);
-    s = buf;
+    r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 15);
+    s.assign(buf, r.ptr);
     if (s.find('.') != std::string::npos) {
       while (!s.empty() && s.back() == '0') s.pop_back();
       if (!s.empty() && s.back() == '.') s.pop_back();
