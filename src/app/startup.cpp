@@ -2,6 +2,7 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
+#include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
 
@@ -67,6 +68,8 @@ void initialise_station(Kestrel& k) {
   show_maintenance_menu_when_asked(k);
   reset_feature_states(k);
   radio::poll_pause(k);
+  k.frm_diagnostic.lbl_antenna.set_text(signed_text(st.park_azimuth.as_number()) + "|" +
+                                        signed_text(st.park_elevation.as_number()));
   reset_radio_states(k);
   m.frm_aqs_on_off.set_enabled(false);
   m.cmd_aqs.set_enabled(false);
@@ -84,8 +87,10 @@ void initialise_station(Kestrel& k) {
   radio::cat_on(k);
   st.rx_mode = st.start_mode.as_text();
   st.wisp_control = "OFF";
+  k.frm_diagnostic.timer_wisp.set_interval_ms(static_cast<int>(st.wisp_interval_ms.as_number()));
   features::dsql_disable(k);
   features::aqs_disable(k);
+  features::aqs_startup_load(k);
   st.aqs_msg_slot = 1;
 }
 
