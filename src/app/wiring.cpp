@@ -5,6 +5,7 @@
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
 #include "radio/cat_link.hpp"
+#include "storage/config.hpp"
 
 namespace kestrel::app {
 
@@ -22,6 +23,7 @@ void wire_all(Kestrel& k) {
   wire_help_strip(k);
   radio::wire_cat_link(k);
   wire_startup(k);
+  storage::wire_config(k);
   wire_maintenance(k);
   wire_help_menu(k);
   features::wire_aqs(k);
