@@ -33,6 +33,10 @@ struct Station {
   std::array<std::uint8_t, 5> cat_frame{};
   std::uint8_t smeter_byte = 0;
   std::uint8_t squelch_byte = 0;
+  // True while send_rx_freq runs the click action of the band button it brings in
+  // line; the frame sent from inside that action does not realign the band again,
+  // so band frequencies stored outside their own band cannot recurse without end.
+  bool band_alignment_running = false;
 
   // --- Settings (ft736.cfg) -----------------------------------------------
   std::string callsign;

@@ -5,7 +5,11 @@
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/modes.hpp"
+#include "radio/smeter.hpp"
 #include "storage/config.hpp"
+#include "tuning/arrangements.hpp"
+#include "tuning/tuning.hpp"
 
 namespace kestrel::app {
 
@@ -22,6 +26,10 @@ void wire_help_strip(Kestrel& k) {
 void wire_all(Kestrel& k) {
   wire_help_strip(k);
   radio::wire_cat_link(k);
+  radio::wire_modes(k);
+  radio::wire_smeter(k);
+  tuning::wire_tuning(k);
+  tuning::wire_arrangements(k);
   wire_startup(k);
   storage::wire_config(k);
   wire_maintenance(k);

@@ -1,0 +1,128 @@
+#include "radio/frequency.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/messages.hpp"
+#include "app/text.hpp"
+#include "radio/cat_link.hpp"
+
+namespace kestrel::radio {
+
+namespace {
+
+constexpr std::uint8_t op_rx_freq = 0x01;
+constexpr std::uint8_t op_rx_freq_full_duplex = 0x1E;
+constexpr std::uint8_t op_tx_freq = 0x2E;
+
+int digit(const std::string& t, std::size_t n) { return t[n - 1] - '0'; }
+
+std::uint8_t pack(const std::string& t, std::size_t first) {
+  return static_cast<std::uint8_t>(16 * digit(t, first) + digit(t, first + 1));
+}
+
+// The band button that matches a receive frequency, or none below 50 MHz.
+ui::Control* band_option_for(app::Kestrel& k, double mhz) {
+  auto& m = k.frm_main;
+  if (mhz > 2000) return &m.opt_12cm;
+  if (mhz >= 1200) return &m.opt_23cm;
+  if (mhz >= 420) return &m.opt_70cm;
+  if (mhz >= 220) return &m.opt_220;
+  if (mhz >= 144) return &m.opt_2m;
+  if (mhz >= 50) return &m.opt_6m;
+  return nullptr;
+}
+
+// Encodes and sends one frequency frame. A value the four bytes cannot carry is
+// not sent at all: the radio would end up on a different frequency.
+void send_encoded(app::Kestrel& k, double mhz, std::uint8_t op, const std::string& what) {
+  std::optional<Bcd> bcd = encode_frequency(mhz);
+  if (!bcd) {
+    app::error_print_timed(
+        k, " " + what + " not sent: the radio cannot be set to " + app::freq_text(mhz) + " MHz");
+    return;
+  }
+  send_frame(k, frame(op, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));
+}
+
+void align_band(app::Kestrel& k) {
+  ui::Control* band = band_option_for(k, k.st.rx_freq_mhz);
+  if (!band || band->checked()) return;
+  // The band button's own action tunes to the band's stored frequency and sends
+  // it; the requested frequency is put back afterwards and sent by the caller.
+  double requested = k.st.rx_freq_mhz;
+  k.st.band_alignment_running = true;
+  band->select();
+  k.st.band_alignment_running = false;
+  k.st.rx_freq_mhz = requested;
+}
+
+}  // namespace
+
+std::optional<Bcd> encode_frequency(double mhz) {
+  // Hertz as text with 15 significant digits: that removes the representation
+  // error of tuning sums (144.2 + 1/200 MHz is 144204999.99999997 Hz).
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", mhz * 1000000.0);
+  std::string t = buf;
+  std::size_t whole = t.find('.');
+  if (whole == std::string::npos) whole = t.size();
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (i != whole && (t[i] < '0' || t[i] > '9')) return std::nullopt;
+  if (whole < t.size()) t.erase(whole, 1);
+  // Digits finer than 10 Hz are dropped, never rounded.
+  t.resize(std::max<std::size_t>(t.size(), 10), '0');
+
+  // The 1.2 GHz band: 0xC in the first half-byte stands for the hundreds "12".
+  if (whole == 10 && t.starts_with("12"))
+    return Bcd{static_cast<std::uint8_t>(0xC0 + digit(t, 3)), pack(t, 4), pack(t, 6), pack(t, 8)};
+  // 50 MHz gets a leading zero so that it lines up with the 100 MHz digit.
+  if (whole == 8 && t[0] == '5')
+    t.insert(0, "0");
+  else if (whole != 9)
+    return std::nullopt;
+  return Bcd{pack(t, 1), pack(t, 3), pack(t, 5), pack(t, 7)};
+}
+
+void send_rx_freq(app::Kestrel& k) {
+  std::uint8_t op = op_rx_freq;
+  if (k.st.full_duplex == "ON")
+    op = op_rx_freq_full_duplex;
+  else if (k.st.full_duplex == "OFF" && !k.st.band_alignment_running)
+    align_band(k);
+  k.frm_main.txt_recieve.set_caption(app::freq_text(k.st.rx_freq_mhz));
+  double value = k.st.rx_freq_mhz;
+  if (k.st.rx_conv_on == "ON") value -= k.st.rx_conv_factor_mhz;
+  send_encoded(k, value, op, "Receive frequency");
+}
+
+void send_tx_freq(app::Kestrel& k) {
+  poll_pause(k);
+  if (k.st.split_on == "OFF") show_tx_freq(k);
+  send_encoded(k, k.st.tx_freq_mhz, op_tx_freq, "Transmit frequency");
+  poll_resume(k);
+}
+
+void show_tx_freq(app::Kestrel& k) {
+  k.frm_main.txt_Transmit.set_caption(app::freq_text(k.st.tx_freq_mhz));
+}
+
+void select_band_option(app::Kestrel& k) {
+  if (ui::Control* band = band_option_for(k, k.st.rx_freq_mhz)) band->select();
+}
+
+void set_band_availability(app::Kestrel& k) {
+  auto& m = k.frm_main;
+  auto offer = [](ui::Control& band, bool installed) {
+    band.set_enabled(installed);
+    band.set_strike_through(!installed);
+  };
+  offer(m.opt_6m, k.st.module_6m == "TRUE");
+  offer(m.opt_220, k.st.module_220 == "TRUE");
+  offer(m.opt_23cm, k.st.module_23cm == "TRUE");
+  offer(m.opt_2m, true);
+  offer(m.opt_70cm, true);
+}
+
+}  // namespace kestrel::radio
