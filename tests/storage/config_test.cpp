@@ -79,6 +79,12 @@ ConfigResult load(test::Rig& r, const std::string& file) {
   return load_configuration(r.k);
 }
 
+// Loads into `back` the file that `saved` wrote.
+ConfigResult reload(const test::Rig& saved, test::Rig& back) {
+  back.dir.write("ft736.cfg", saved.dir.read("ft736.cfg"));
+  return load_configuration(back.k);
+}
+
 // Every setting the written file holds.
 void expect_written_settings(const app::Station& st) {
   EXPECT_EQ(st.callsign, "G4ABC");
@@ -413,8 +419,7 @@ TEST(SaveConfiguration, ADoubleQuoteInATextCannotShiftTheFields) {
   save_configuration(r.k);
   EXPECT_NE(r.dir.read("ft736.cfg").find("\r\n\"N0CALL\"\r\n"), std::string::npos);
   test::Rig again;
-  again.dir.write("ft736.cfg", r.dir.read("ft736.cfg"));
-  EXPECT_TRUE(load_configuration(again.k).ok);
+  EXPECT_TRUE(reload(r, again).ok);
   EXPECT_EQ(again.k.st.callsign, "N0CALL");
 }
 
@@ -428,8 +433,7 @@ TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
   ASSERT_TRUE(save_configuration(r.k).ok);
 
   test::Rig back;
-  back.dir.write("ft736.cfg", r.dir.read("ft736.cfg"));
-  ASSERT_TRUE(load_configuration(back.k).ok);
+  ASSERT_TRUE(reload(r, back).ok);
   saved.rx_freq_mhz = 144.2;  // the saved file always starts on 144.200 MHz
   saved.step_divisor = 100000;
   const app::Station& st = back.k.st;
@@ -469,22 +473,12 @@ TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
   back.clock.time = r.clock.time;
   ASSERT_TRUE(save_configuration(back.k).ok);
   EXPECT_EQ(back.dir.read("ft736.cfg"), r.dir.read("ft736.cfg"));
-}
 
-TEST(SaveConfiguration, ReloadedStationStartsOn144200With5kHzSteps) {
-  test::Rig r;
-  load(r, join(written_lines()));
-  r.k.st.rx_freq_mhz = 435.8;
-  r.k.st.step_divisor = 100000;
-  ASSERT_TRUE(save_configuration(r.k).ok);
-
-  test::Rig back;
-  back.dir.write("ft736.cfg", r.dir.read("ft736.cfg"));
-  ASSERT_TRUE(load_configuration(back.k).ok);
+  // And the start-up that follows the load runs on 144.200 MHz in 5 kHz steps.
   app::initialise_station(back.k);
   EXPECT_EQ(back.k.st.rx_freq_mhz, 144.2);
   EXPECT_EQ(back.k.st.tx_freq_mhz, 144.2);
-  EXPECT_EQ(back.k.st.step_divisor, 200) << "a 5 kHz step";
+  EXPECT_EQ(back.k.st.step_divisor, 200);
 }
 
 TEST(SaveConfiguration, TheMenuItemSaves) {
@@ -555,8 +549,7 @@ TEST(SaveConfiguration, NumbersCarryAPeriodInACommaLocale) {
   r.k.st.rx_conv_factor_mhz = 2256.5;
   save_configuration(r.k);
   test::Rig back;
-  back.dir.write("ft736.cfg", r.dir.read("ft736.cfg"));
-  load_configuration(back.k);
+  reload(r, back);
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_NE(r.dir.read("ft736.cfg").find("\" 2256.5\""), std::string::npos);
   EXPECT_NE(r.dir.read("ft736.cfg").find("\r\n-5.5\r\n"), std::string::npos);
