@@ -5,6 +5,7 @@
 #include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
+#include "storage/config.hpp"
 
 namespace kestrel::app {
 
@@ -96,6 +97,7 @@ void initialise_station(Kestrel& k) {
 
 void load_main_window(Kestrel& k) {
   k.frm_diagnostic.hide();
+  storage::load_configuration(k);
   initialise_station(k);
   k.frm_main.frm_locked_tuning.set_visible(false);
 }
