@@ -65,24 +65,26 @@ std::optional<Bcd> encode_frequency(double mhz) {
   // error of tuning sums (144.2 + 1/200 MHz is 144204999.99999997 Hz).
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", mhz * 1000000.0);
-  std::string t = buf;
+  const std::string t = buf;
   std::size_t whole = t.find('.');
   if (whole == std::string::npos) whole = t.size();
   for (std::size_t i = 0; i < t.size(); ++i)
     if (i != whole && (t[i] < '0' || t[i] > '9')) return std::nullopt;
-  if (whole < t.size()) t.erase(whole, 1);
+
+  // 50 MHz gets a leading zero so that it lines up with the 100 MHz digit.
+  bool six_metres = whole == 8 && t[0] == '5';
+  std::string d;
+  if (six_metres) d = "0";
+  d.append(t, 0, whole);
+  if (whole < t.size()) d.append(t, whole + 1);
   // Digits finer than 10 Hz are dropped, never rounded.
-  t.resize(std::max<std::size_t>(t.size(), 10), '0');
+  d.resize(std::max<std::size_t>(d.size(), 10), '0');
 
   // The 1.2 GHz band: 0xC in the first half-byte stands for the hundreds "12".
   if (whole == 10 && t.starts_with("12"))
-    return Bcd{static_cast<std::uint8_t>(0xC0 + digit(t, 3)), pack(t, 4), pack(t, 6), pack(t, 8)};
-  // 50 MHz gets a leading zero so that it lines up with the 100 MHz digit.
-  if (whole == 8 && t[0] == '5')
-    t.insert(0, "0");
-  else if (whole != 9)
-    return std::nullopt;
-  return Bcd{pack(t, 1), pack(t, 3), pack(t, 5), pack(t, 7)};
+    return Bcd{static_cast<std::uint8_t>(0xC0 + digit(d, 3)), pack(d, 4), pack(d, 6), pack(d, 8)};
+  if (whole != 9 && !six_metres) return std::nullopt;
+  return Bcd{pack(d, 1), pack(d, 3), pack(d, 5), pack(d, 7)};
 }
 
 void send_rx_freq(app::Kestrel& k) {
