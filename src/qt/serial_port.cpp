@@ -1,0 +1,149 @@
+#include "qt/serial_port.hpp"
+
+#include <QTime>
+#include <cstdio>
+
+#include "platform/busy_pacer.hpp"
+
+namespace kestrel::qt {
+
+namespace {
+
+// --trace-cat: one line per frame written (">") and per block read ("<").
+void trace_bytes(bool on, char direction, const platform::Bytes& bytes) {
+  if (!on) return;
+  const QByteArray time = QTime::currentTime().toString("HH:mm:ss.zzz").toLatin1();
+  const std::string text = sim::hex(bytes.data(), bytes.size());
+  std::fprintf(stderr, "%s CAT %c %s\n", time.constData(), direction, text.c_str());
+  std::fflush(stderr);
+}
+
+platform::Bytes bytes_of(const QByteArray& data) {
+  return platform::Bytes(data.begin(), data.end());
+}
+
+}  // namespace
+
+std::string device_for_port(int port_number) {
+  if (port_number < 1 || port_number > 4) return {};
+  return "/dev/ttyS" + std::to_string(port_number - 1);
+}
+
+QtSerialPort::QtSerialPort(std::string device_override, bool trace)
+    : device_override_(std::move(device_override)), trace_(trace) {
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    if (is_open() && port_.bytesAvailable() >= 5 && on_receive) on_receive();
+  });
+  // A USB adapter pulled out or the far end of a pseudo-terminal gone: the line
+  // is dead for the rest of the run. Qt reports that as a resource error, or
+  // first as a stream of read errors; say so once, and later writes fail quietly.
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError e) {
+                     if (opening_) return;
+                     if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
+                         e == QSerialPort::WriteError)
+                       fail(port_.errorString());
+                   });
+}
+
+bool QtSerialPort::open(int port_number) {
+  device_ = device_override_.empty() ? device_for_port(port_number) : device_override_;
+  failed_ = false;
+  if (device_.empty()) {
+    error_ = "port " + std::to_string(port_number) + " is not one of 1 to 4";
+    return false;
+  }
+  if (port_.isOpen()) port_.close();
+  port_.setPortName(QString::fromStdString(device_));
+  // Errors while opening are this call's answer, not a line that died.
+  opening_ = true;
+  const bool opened = port_.open(QIODevice::ReadWrite);
+  const bool set =
+      opened && port_.setBaudRate(QSerialPort::Baud4800) &&
+      port_.setParity(QSerialPort::NoParity) && port_.setDataBits(QSerialPort::Data8) &&
+      port_.setStopBits(QSerialPort::TwoStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
+  opening_ = false;
+  if (!opened) {
+    error_ = port_.errorString().toStdString();
+    return false;
+  }
+  if (!set) {
+    error_ = "cannot set 4800 baud, no parity, 8 data bits, 2 stop bits: " +
+             port_.errorString().toStdString();
+    port_.close();
+    return false;
+  }
+  error_.clear();
+  return true;
+}
+
+bool QtSerialPort::write(const platform::Bytes& bytes) {
+  if (!is_open()) return false;
+  trace_bytes(trace_, '>', bytes);
+  const auto size = static_cast<qint64>(bytes.size());
+  if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
+  // Out now, not when the event loop next turns: the pacing pause in front of
+  // the next frame only means something if this one has left.
+  port_.flush();
+  return !failed_;
+}
+
+std::size_t QtSerialPort::bytes_waiting() const {
+  return is_open() ? static_cast<std::size_t>(port_.bytesAvailable()) : 0;
+}
+
+platform::Bytes QtSerialPort::read_all() {
+  if (!is_open()) return {};
+  platform::Bytes block = bytes_of(port_.readAll());
+  trace_bytes(trace_, '<', block);
+  return block;
+}
+
+void QtSerialPort::fail(const QString& reason) {
+  if (failed_ || !port_.isOpen()) return;
+  failed_ = true;
+  error_ = reason.toStdString();
+  // Closed once the signal that brought the news has returned.
+  QMetaObject::invokeMethod(
+      &port_, [this] { port_.close(); }, Qt::QueuedConnection);
+  if (on_failure) on_failure(error_);
+}
+
+SimulatedSerialPort::SimulatedSerialPort(bool trace) : trace_(trace) {
+  delivery_.setSingleShot(true);
+  delivery_.setInterval(reply_delay_ms);
+  QObject::connect(&delivery_, &QTimer::timeout, this, [this] {
+    if (port_.deliver()) delivery_.start();
+  });
+  port_.on_written = [this] {
+    if (port_.replies_queued() && !delivery_.isActive()) delivery_.start();
+  };
+  port_.on_receive = [this] {
+    if (on_receive) on_receive();
+  };
+  port_.radio().on_frame = [this](const std::string&) { emit frame_decoded(); };
+}
+
+bool SimulatedSerialPort::write(const platform::Bytes& bytes) {
+  if (is_open()) trace_bytes(trace_, '>', bytes);
+  return port_.write(bytes);
+}
+
+platform::Bytes SimulatedSerialPort::read_all() {
+  platform::Bytes block = port_.read_all();
+  trace_bytes(trace_, '<', block);
+  return block;
+}
+
+std::unique_ptr<platform::SerialPort> make_serial_port(const Options& options) {
+  if (options.simulate) return std::make_unique<SimulatedSerialPort>(options.trace_cat);
+  return std::make_unique<QtSerialPort>(options.device, options.trace_cat);
+}
+
+std::unique_ptr<platform::Pacer> make_pacer() { return std::make_unique<platform::BusyPacer>(); }
+
+SimulatedSerialPort* as_simulated(platform::SerialPort& port) {
+  return dynamic_cast<SimulatedSerialPort*>(&port);
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,82 @@
+// The CAT serial line for the Qt front end: the real port on QSerialPort, the
+// virtual FT-736R for --simulate, and the pacer.
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "platform/services.hpp"
+#include "qt/options.hpp"
+#include "sim/sim_serial_port.hpp"
+
+namespace kestrel::qt {
+
+// The device of port number N (1 to 4) when no --device is given; empty for any other N.
+std::string device_for_port(int port_number);
+
+// The radio's line: 4800 baud, no parity, 8 data bits, 2 stop bits, no handshake.
+class QtSerialPort : public platform::SerialPort {
+ public:
+  // device_override: the --device path, used whatever the port number; trace: --trace-cat.
+  QtSerialPort(std::string device_override, bool trace);
+  bool open(int port_number) override;
+  bool is_open() const override { return port_.isOpen() && !failed_; }
+  std::string device() const override { return device_; }
+  std::string error() const override { return error_; }
+  bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_waiting() const override;
+  platform::Bytes read_all() override;
+
+ private:
+  void fail(const QString& reason);
+
+  QSerialPort port_;
+  std::string device_override_;
+  std::string device_;
+  std::string error_;
+  bool trace_;
+  bool failed_ = false;
+  bool opening_ = false;
+};
+
+// The virtual FT-736R in-process. Its replies come back through a short timer,
+// one reply per turn of the event loop, so they arrive after the action that
+// asked for them, as they would from the radio.
+class SimulatedSerialPort : public QObject, public platform::SerialPort {
+  Q_OBJECT
+
+ public:
+  // About the time five bytes take at 4800 baud with two stop bits.
+  static constexpr int reply_delay_ms = 12;
+
+  explicit SimulatedSerialPort(bool trace);
+  bool open(int port_number) override { return port_.open(port_number); }
+  bool is_open() const override { return port_.is_open(); }
+  std::string device() const override { return port_.device(); }
+  std::string error() const override { return port_.error(); }
+  bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_waiting() const override { return port_.bytes_waiting(); }
+  platform::Bytes read_all() override;
+
+  const sim::Ft736& radio() const { return port_.radio(); }
+
+ signals:
+  // After every frame the radio decoded.
+  void frame_decoded();
+
+ private:
+  sim::SimSerialPort port_;
+  QTimer delivery_;
+  bool trace_;
+};
+
+// The port the options ask for: the virtual radio with --simulate, else the real line.
+std::unique_ptr<platform::SerialPort> make_serial_port(const Options& options);
+std::unique_ptr<platform::Pacer> make_pacer();
+// The simulated port behind a port from make_serial_port, or nullptr for a real line.
+SimulatedSerialPort* as_simulated(platform::SerialPort& port);
+
+}  // namespace kestrel::qt

@@ -1,0 +1,37 @@
+// What the virtual FT-736R is set to, for --simulate: a new user sees the
+// program drive the radio without having one. Refreshed after every frame.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "qt/serial_port.hpp"
+
+class QLabel;
+
+namespace kestrel::qt {
+
+class SimStateWindow : public QWidget {
+ public:
+  explicit SimStateWindow(SimulatedSerialPort& port, QWidget* parent = nullptr);
+  void refresh();
+  // The shown value of a row ("Frequency", "PTT", ...); empty for an unknown row.
+  QString value(const QString& row) const;
+  // The last decoded frames as shown, oldest first.
+  QString frames() const { return frames_->toPlainText(); }
+
+  static constexpr int frames_shown = 12;
+
+ private:
+  QPointer<SimulatedSerialPort> port_;
+  std::map<QString, QLabel*> rows_;
+  QPlainTextEdit* frames_;
+};
+
+// The state window for a port from make_serial_port, or nothing for a real line.
+std::unique_ptr<SimStateWindow> make_sim_state_window(platform::SerialPort& port);
+
+}  // namespace kestrel::qt

@@ -1,0 +1,232 @@
+// ft736-sim: the virtual FT-736R on a pseudo-terminal. The first line on
+// standard output is the terminal's path; give it to KESTREL (--device PATH) or
+// to any CAT program (Hamlib: rigctl -m 1010 -r PATH). The terminal stays
+// offered when the program on the other side closes it, so it can come back.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "sim/ft736.hpp"
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) { stop_requested = 1; }
+
+// A pause longer than this after the first bytes of a command ends a short
+// (4-byte) message command. Hamlib sends byte by byte 30 ms apart, but never a
+// 4-byte fragment that looks like one.
+constexpr int short_command_gap_ms = 10;
+// How long to wait between looks while nobody has the terminal open.
+constexpr int no_peer_wait_ms = 100;
+
+const char* usage =
+    "Usage: ft736-sim [--verbose] [--log FILE] [--link PATH]\n"
+    "Offers a virtual FT-736R on a pseudo-terminal and prints its path on the first line.\n"
+    "  -v, --verbose  print every decoded frame on standard output\n"
+    "  --log FILE     append every decoded frame to FILE\n"
+    "  --link PATH    also make PATH a symbolic link to the terminal (removed at exit)\n"
+    "  -h, --help     this text\n";
+
+struct Settings {
+  bool verbose = false;
+  std::string log_path;
+  std::string link_path;
+};
+
+std::string time_now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(ms));
+  return buf;
+}
+
+class Output {
+ public:
+  Output(const Settings& s, std::FILE* log) : verbose_(s.verbose), log_(log) {}
+  void say(const std::string& words) const {
+    const std::string line = time_now() + " " + words + "\n";
+    if (verbose_) {
+      std::fputs(line.c_str(), stdout);
+      std::fflush(stdout);
+    }
+    if (log_) {
+      std::fputs(line.c_str(), log_);
+      std::fflush(log_);
+    }
+  }
+
+ private:
+  bool verbose_;
+  std::FILE* log_;
+};
+
+// The master side of a new pseudo-terminal in raw mode, or -1 with a reason on stderr.
+int open_terminal(std::string& slave_path) {
+  const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+  if (fd < 0) {
+    std::fprintf(stderr, "ft736-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return -1;
+  }
+  char name[128];
+  if (grantpt(fd) != 0 || unlockpt(fd) != 0 || ptsname_r(fd, name, sizeof name) != 0) {
+    std::fprintf(stderr, "ft736-sim: cannot set up the pseudo-terminal: %s\n",
+                 std::strerror(errno));
+    close(fd);
+    return -1;
+  }
+  // Raw: every byte passes unchanged, nothing is echoed, no line editing.
+  termios t{};
+  if (tcgetattr(fd, &t) == 0) {
+    cfmakeraw(&t);
+    cfsetispeed(&t, B4800);
+    cfsetospeed(&t, B4800);
+    t.c_cflag |= CSTOPB;
+    tcsetattr(fd, TCSANOW, &t);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  slave_path = name;
+  return fd;
+}
+
+bool parse(int argc, char** argv, Settings& s) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-v" || a == "--verbose") {
+      s.verbose = true;
+    } else if ((a == "--log" || a == "--link") && i + 1 < argc) {
+      (a == "--log" ? s.log_path : s.link_path) = argv[++i];
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(usage, stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "ft736-sim: unknown argument %s\n%s", a.c_str(), usage);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Points the link at the terminal. An existing link (left by an earlier run) is
+// replaced; any other file of that name is left alone.
+bool make_link(const std::string& link, const std::string& target) {
+  struct stat st {};
+  if (lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      std::fprintf(stderr, "ft736-sim: %s exists and is not a link; not replacing it\n",
+                   link.c_str());
+      return false;
+    }
+    unlink(link.c_str());
+  }
+  if (symlink(target.c_str(), link.c_str()) != 0) {
+    std::fprintf(stderr, "ft736-sim: cannot make the link %s: %s\n", link.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+void send_replies(int fd, const std::vector<kestrel::sim::Reply>& replies, const Output& out) {
+  for (const auto& r : replies) {
+    // Nobody reading: the reply is lost, as on a real line.
+    if (write(fd, r.data(), r.size()) != static_cast<ssize_t>(r.size()))
+      out.say("reply not taken by the peer: " + kestrel::sim::hex(r.data(), r.size()));
+  }
+}
+
+int serve(int fd, const Output& out) {
+  kestrel::sim::Ft736 radio;
+  radio.on_frame = [&out](const std::string& words) { out.say(words); };
+  bool peer = false;
+  std::uint8_t buf[256];
+  while (!stop_requested) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, radio.partial_bytes() ? short_command_gap_ms : 200);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      std::fprintf(stderr, "ft736-sim: poll: %s\n", std::strerror(errno));
+      return 1;
+    }
+    if (ready == 0) {
+      radio.line_idle();
+      continue;
+    }
+    ssize_t n = -1;
+    if (p.revents & POLLIN) n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      if (!peer) out.say("peer connected");
+      peer = true;
+      send_replies(fd, radio.receive(buf, static_cast<std::size_t>(n)), out);
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) continue;
+    // Hang-up (EIO or POLLHUP): nobody has the terminal open. Keep it and wait.
+    if (peer) {
+      out.say("peer closed the line");
+      radio.drop_partial();
+    }
+    peer = false;
+    poll(nullptr, 0, no_peer_wait_ms);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (!parse(argc, argv, settings)) return 2;
+
+  struct sigaction sa {};
+  sa.sa_handler = request_stop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::FILE* log = nullptr;
+  if (!settings.log_path.empty()) {
+    log = std::fopen(settings.log_path.c_str(), "a");
+    if (!log) {
+      std::fprintf(stderr, "ft736-sim: cannot open %s: %s\n", settings.log_path.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  std::string slave;
+  const int fd = open_terminal(slave);
+  if (fd < 0) return 1;
+  if (!settings.link_path.empty() && !make_link(settings.link_path, slave)) {
+    close(fd);
+    return 1;
+  }
+  std::printf("%s\n", slave.c_str());
+  std::fflush(stdout);
+
+  const Output out(settings, log);
+  const int rc = serve(fd, out);
+
+  close(fd);
+  if (!settings.link_path.empty()) unlink(settings.link_path.c_str());
+  if (log) std::fclose(log);
+  return rc;
+}
