@@ -4,6 +4,7 @@
 #include "app/messages.hpp"
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
+#include "features/setup_dialogs.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
@@ -35,6 +36,7 @@ void wire_all(Kestrel& k) {
   wire_maintenance(k);
   wire_help_menu(k);
   features::wire_aqs(k);
+  features::wire_setup(k);
 }
 
 }  // namespace kestrel::app

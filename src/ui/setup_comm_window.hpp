@@ -1,4 +1,4 @@
-// frm_setup_comm: "Comm Port Setup".
+// frm_setup_comm: "Comm Port Setup", the serial port the FT-736R is on.
 #pragma once
 
 #include "ui/window.hpp"
@@ -7,6 +7,17 @@ namespace kestrel::ui {
 
 struct SetupCommWindow : Window {
   SetupCommWindow();
+
+  Control lbl_commport_text{*this, "lbl_commport_text", Kind::Label};
+  Control frm_comm_port{*this, "frm_comm_port", Kind::Frame};
+  Control opt_comm1{*this, "opt_comm1", Kind::OptionButton, &frm_comm_port};
+  Control opt_comm2{*this, "opt_comm2", Kind::OptionButton, &frm_comm_port};
+  Control opt_comm3{*this, "opt_comm3", Kind::OptionButton, &frm_comm_port};
+  Control opt_comm4{*this, "opt_comm4", Kind::OptionButton, &frm_comm_port};
+  Control cmd_comm_ok{*this, "cmd_comm_ok", Kind::CommandButton};
+
+  // opt_comm1 .. opt_comm4 by port number; nothing outside 1..4.
+  Control* comm_option(int port);
 };
 
 }  // namespace kestrel::ui
