@@ -1,0 +1,858 @@
+#include "qt/local_dde.hpp"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+namespace kestrel::qt {
+
+using platform::DdeCallback;
+using platform::DdeReply;
+
+namespace dde_wire {
+
+std::string escape(std::string_view raw) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(raw.size());
+  for (unsigned char c : raw) {
+    if (c > 0x20 && c < 0x7F && c != '%') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+namespace {
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+std::optional<std::string> unescape(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(field[i]);
+    if (c <= 0x20 || c >= 0x7F) return std::nullopt;
+    if (c != '%') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (i + 2 >= field.size()) return std::nullopt;
+    int hi = hex_value(field[i + 1]), lo = hex_value(field[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+std::string line(std::initializer_list<std::string_view> fields) {
+  std::string out;
+  for (std::string_view f : fields) {
+    if (!out.empty()) out += ' ';
+    out += escape(f);
+  }
+  out += '\n';
+  return out;
+}
+
+std::optional<std::vector<std::string>> split(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t blank = line.find(' ', from);
+    std::string_view raw =
+        line.substr(from, blank == std::string_view::npos ? blank : blank - from);
+    std::optional<std::string> f = unescape(raw);
+    if (!f) return std::nullopt;
+    fields.push_back(std::move(*f));
+    if (blank == std::string_view::npos) return fields;
+    from = blank + 1;
+  }
+}
+
+}  // namespace dde_wire
+
+namespace {
+
+std::string fold(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string describe_errno(int e) { return std::strerror(e); }
+
+// A connected, non-blocking AF_UNIX stream socket, or -1 with errno set.
+int connect_unix(const std::filesystem::path& path) {
+  const std::string& p = path.native();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (p.size() >= sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(addr.sun_path, p.data(), p.size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+// The user at the other end of a connected local socket.
+std::optional<uid_t> peer_uid(qintptr fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+    return std::nullopt;
+  return cred.uid;
+}
+
+std::string owner_text(uid_t uid) { return "uid " + std::to_string(uid); }
+
+// "unknown-item" "x" -> "unknown item x"
+std::string describe_error(const std::string& code, const std::string& subject) {
+  std::string text = code;
+  for (char& c : text)
+    if (c == '-') c = ' ';
+  return subject.empty() ? text : text + " " + subject;
+}
+
+bool is_fatal(const std::string& code) {
+  return code != "unknown-item" && code != "value-too-long";
+}
+
+}  // namespace
+
+std::filesystem::path dde_socket_dir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+    return std::filesystem::path(runtime) / "kestrel-dde";
+  return std::filesystem::path("/tmp") / ("kestrel-dde-" + std::to_string(::geteuid()));
+}
+
+std::filesystem::path dde_socket_path(const std::filesystem::path& dir, std::string_view service) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string name;
+  for (unsigned char c : fold(service)) {
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+      name += static_cast<char>(c);
+    } else {
+      name += '%';
+      name += hex[c >> 4];
+      name += hex[c & 0x0F];
+    }
+  }
+  return dir / name;
+}
+
+std::string prepare_socket_dir(const std::filesystem::path& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return "cannot make " + dir.string() + ": " + describe_errno(errno);
+  // Opened without following a link, so the checks and the chmod apply to the
+  // very directory the sockets will live in.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) return dir.string() + " is not a directory";
+    return "cannot open " + dir.string() + ": " + describe_errno(errno);
+  }
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = "cannot check " + dir.string() + ": " + describe_errno(errno);
+  else if (st.st_uid != ::geteuid())
+    why = "refusing " + dir.string() + ": it belongs to " + owner_text(st.st_uid);
+  else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+    why = "cannot make " + dir.string() + " private: " + describe_errno(errno);
+  ::close(fd);
+  return why;
+}
+
+std::string claim_socket_path(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return "cannot check " + path.string() + ": " + describe_errno(errno);
+  }
+  if (st.st_uid != ::geteuid())
+    return "refusing " + path.string() + ": it belongs to " + owner_text(st.st_uid);
+  if (!S_ISSOCK(st.st_mode)) return "refusing " + path.string() + ": it is not a socket";
+  int fd = connect_unix(path);
+  if (fd >= 0) {
+    ::close(fd);
+    return path.string() + " is in use by another server";
+  }
+  if (errno == EAGAIN) return path.string() + " is in use by another server";
+  if (errno != ECONNREFUSED) return "cannot check " + path.string() + ": " + describe_errno(errno);
+  // Nobody listens: a server of ours ended without removing it.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    return "cannot remove the stale " + path.string() + ": " + describe_errno(errno);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The client side: one socket per conversation.
+
+namespace {
+
+class LocalConversation : public platform::DdeConversation {
+ public:
+  LocalConversation(QLocalSocket* socket, std::string application, std::string topic,
+                    DdeDeliver deliver)
+      : socket_(socket),
+        application_(std::move(application)),
+        topic_(std::move(topic)),
+        deliver_(std::move(deliver)) {
+    wires_ = {
+        QObject::connect(socket_, &QLocalSocket::readyRead, socket_, [this] { read(); }),
+        QObject::connect(socket_, &QLocalSocket::disconnected, socket_, [this] { peer_closed(); }),
+        QObject::connect(socket_, &QLocalSocket::errorOccurred, socket_,
+                         [this] {
+                           if (socket_->state() == QLocalSocket::UnconnectedState) peer_closed();
+                         }),
+    };
+    transact(Kind::Connect, topic_, {}, dde_wire::line({"CONNECT", topic_}));
+  }
+  ~LocalConversation() override {
+    *alive_ = false;
+    shut();
+  }
+
+  void advise(const std::string& item, DdeCallback on_data) override {
+    if (!open_) return;
+    links_[fold(item)] = on_data;
+    transact(Kind::Advise, item, on_data, dde_wire::line({"ADVISE", item}));
+  }
+  void unadvise(const std::string& item) override {
+    if (!open_) return;
+    links_.erase(fold(item));
+    transact(Kind::Unadvise, item, {}, dde_wire::line({"UNADVISE", item}));
+  }
+  void request(const std::string& item, DdeCallback on_reply) override {
+    if (!open_) return fail_later(on_reply, lost_reason_);
+    transact(Kind::Request, item, on_reply, dde_wire::line({"REQUEST", item}));
+  }
+  void poke(const std::string& item, const std::string& value, DdeCallback on_done) override {
+    if (!open_) return fail_later(on_done, lost_reason_);
+    transact(Kind::Poke, item, on_done, dde_wire::line({"POKE", item, value}));
+  }
+  void close() override {
+    if (!open_) return;
+    open_ = false;
+    pending_.clear();
+    links_.clear();
+    shut();
+  }
+  bool is_open() const override { return open_; }
+
+ private:
+  enum class Kind { Connect, Request, Advise, Unadvise, Poke };
+  struct Pending {
+    Kind kind;
+    std::string item;
+    DdeCallback on_reply;
+  };
+
+  static const char* word(Kind k) {
+    switch (k) {
+      case Kind::Connect:
+        return "CONNECT";
+      case Kind::Request:
+        return "REQUEST";
+      case Kind::Advise:
+        return "ADVISE";
+      case Kind::Unadvise:
+        return "UNADVISE";
+      case Kind::Poke:
+        return "POKE";
+    }
+    return "";
+  }
+
+  // Into the program, through the deliverer. False when the call ended this
+  // conversation's life (the program dropped it).
+  bool call(const std::function<void()>& f) {
+    std::shared_ptr<bool> alive = alive_;
+    if (deliver_)
+      deliver_(f);
+    else
+      f();
+    return *alive;
+  }
+  bool answer(const DdeCallback& cb, const DdeReply& r) {
+    if (!cb) return true;
+    return call([&cb, &r] { cb(r); });
+  }
+  // A transaction that cannot start fails from the event loop, as any other
+  // answer does, never inside the caller's own call. After close() nothing runs.
+  void fail_later(DdeCallback cb, std::string reason) {
+    if (!cb || reason.empty()) return;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, [this, alive, cb, reason] {
+      if (auto a = alive.lock(); a && *a && !lost_reason_.empty()) answer(cb, DdeReply{"", reason});
+    });
+  }
+
+  void transact(Kind kind, const std::string& item, DdeCallback cb, std::string line) {
+    if (line.size() > dde_wire::max_line) {
+      if (kind == Kind::Advise) links_.erase(fold(item));
+      std::weak_ptr<bool> alive = alive_;
+      std::string reason = "too long for one line: " + std::string(word(kind)) + " " + item;
+      if (cb)
+        QTimer::singleShot(0, [this, alive, cb, reason] {
+          if (auto a = alive.lock(); a && *a && open_) answer(cb, DdeReply{"", reason});
+        });
+      return;
+    }
+    pending_.push_back(Pending{kind, item, std::move(cb)});
+    socket_->write(line.data(), static_cast<qint64>(line.size()));
+    if (static_cast<std::size_t>(socket_->bytesToWrite()) > dde_wire::max_unsent) {
+      // The server stopped reading; end the conversation from the event loop.
+      std::weak_ptr<bool> alive = alive_;
+      QTimer::singleShot(0, [this, alive] {
+        if (auto a = alive.lock(); a && *a) lose(application_ + " is not reading");
+      });
+    }
+  }
+
+  // Handles every complete line. A callback may let events run (a dialog, the
+  // program letting pending events through); a read that starts meanwhile leaves
+  // the data to this one, so lines are handled once and in order.
+  void read() {
+    if (!open_ || reading_) return;
+    std::shared_ptr<bool> alive = alive_;
+    reading_ = true;
+    for (;;) {
+      QByteArray data = socket_->readAll();
+      if (data.isEmpty()) break;
+      in_.append(data.constData(), static_cast<std::size_t>(data.size()));
+      std::size_t from = 0;
+      for (std::size_t lf; (lf = in_.find('\n', from)) != std::string::npos;) {
+        if (lf + 1 - from > dde_wire::max_line) {
+          lose("line too long from " + application_);
+          return;
+        }
+        std::optional<std::vector<std::string>> fields =
+            dde_wire::split(std::string_view(in_).substr(from, lf - from));
+        from = lf + 1;
+        if (!fields) {
+          lose("malformed line from " + application_);
+          return;
+        }
+        if (!on_line(*fields)) return;
+      }
+      in_.erase(0, from);
+      if (in_.size() >= dde_wire::max_line) {
+        lose("line too long from " + application_);
+        return;
+      }
+    }
+    if (!*alive) return;
+    reading_ = false;
+    if (peer_gone_ && open_) lose(application_ + " closed the conversation");
+  }
+
+  // False when the conversation is gone or ended.
+  bool on_line(const std::vector<std::string>& f) {
+    const std::string& what = f[0];
+    if (f.size() != 3) return lose("unexpected reply from " + application_ + ": " + what);
+    if (what == "DATA") {
+      auto link = links_.find(fold(f[1]));
+      if (link == links_.end()) return true;  // unadvised while the value was on its way
+      DdeCallback cb = link->second;
+      return answer(cb, DdeReply{f[2], ""}) && open_;
+    }
+    if (what == "ERROR" && is_fatal(f[1])) return lose(describe_error(f[1], f[2]));
+    // Every other reply answers the oldest transaction and names its item.
+    const std::string& subject = what == "VALUE" ? f[1] : f[2];
+    if ((what != "OK" && what != "VALUE" && what != "ERROR") || pending_.empty() ||
+        pending_.front().item != subject)
+      return lose("unexpected reply from " + application_ + ": " + what);
+    Pending p = std::move(pending_.front());
+    pending_.pop_front();
+    if (what == "ERROR") {
+      if (p.kind == Kind::Advise) links_.erase(fold(p.item));
+      return answer(p.on_reply, DdeReply{"", describe_error(f[1], f[2])}) && open_;
+    }
+    if (what == "OK" && f[1] == word(p.kind) && p.kind != Kind::Request) {
+      if (p.kind != Kind::Poke) return true;
+      return answer(p.on_reply, DdeReply{}) && open_;
+    }
+    if (what == "VALUE" && p.kind == Kind::Request)
+      return answer(p.on_reply, DdeReply{f[2], ""}) && open_;
+    return lose("unexpected reply from " + application_ + ": " + what);
+  }
+
+  void peer_closed() {
+    if (!open_) return;
+    if (reading_) {
+      peer_gone_ = true;  // the read under way finishes the lines first
+      return;
+    }
+    std::shared_ptr<bool> alive = alive_;
+    read();  // a last reply may wait in the buffer, such as the reason for the close
+    if (*alive && open_) lose(application_ + " closed the conversation");
+  }
+
+  // The server ended the conversation: requests and pokes still waiting fail,
+  // hot links stop, on_closed runs. Always false, for the callers' returns.
+  bool lose(const std::string& reason) {
+    if (!open_) return false;
+    open_ = false;
+    lost_reason_ = reason;
+    shut();
+    links_.clear();
+    std::deque<Pending> waiting;
+    waiting.swap(pending_);
+    for (Pending& p : waiting)
+      if (p.kind == Kind::Request || p.kind == Kind::Poke)
+        if (!answer(p.on_reply, DdeReply{"", reason})) return false;
+    if (on_closed) {
+      auto closed = on_closed;
+      call([&closed, &reason] { closed(reason); });
+    }
+    return false;
+  }
+
+  void shut() {
+    if (!socket_) return;
+    for (auto& w : wires_) QObject::disconnect(w);
+    socket_->flush();
+    socket_->abort();
+    socket_->deleteLater();
+    socket_ = nullptr;
+  }
+
+  QLocalSocket* socket_;
+  std::vector<QMetaObject::Connection> wires_;
+  std::string application_, topic_;
+  DdeDeliver deliver_;
+  std::string in_;
+  std::deque<Pending> pending_;
+  std::map<std::string, DdeCallback> links_;
+  bool open_ = true;
+  bool reading_ = false, peer_gone_ = false;
+  std::string lost_reason_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace
+
+LocalDdeClient::LocalDdeClient(std::filesystem::path dir, DdeDeliver deliver)
+    : dir_(std::move(dir)), deliver_(std::move(deliver)) {}
+
+std::unique_ptr<platform::DdeConversation> LocalDdeClient::connect(const std::string& application,
+                                                                   const std::string& topic,
+                                                                   std::string& error) {
+  if (application.empty()) {
+    error = "no application name";
+    return nullptr;
+  }
+  if (dde_wire::line({"CONNECT", topic}).size() > dde_wire::max_line) {
+    error = "topic name too long";
+    return nullptr;
+  }
+  std::filesystem::path path = dde_socket_path(dir_, application);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    error = errno == ENOENT ? application + " is not running"
+                            : "cannot reach " + application + ": " + describe_errno(errno);
+    return nullptr;
+  }
+  if (st.st_uid != ::geteuid()) {
+    error = "refusing " + path.string() + ": it belongs to " + owner_text(st.st_uid);
+    return nullptr;
+  }
+  if (!S_ISSOCK(st.st_mode)) {
+    error = "refusing " + path.string() + ": it is not a socket";
+    return nullptr;
+  }
+  int fd = connect_unix(path);
+  if (fd < 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT)
+      error = application + " is not running";
+    else if (errno == EAGAIN)
+      error = application + " is busy";
+    else
+      error = "cannot reach " + application + ": " + describe_errno(errno);
+    return nullptr;
+  }
+  std::optional<uid_t> uid = peer_uid(fd);
+  if (!uid || *uid != ::geteuid()) {
+    ::close(fd);
+    error = "refusing " + application + ": its server is not ours";
+    return nullptr;
+  }
+  auto* socket = new QLocalSocket;
+  if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+    ::close(fd);
+    delete socket;
+    error = "cannot reach " + application + ": the socket could not be set up";
+    return nullptr;
+  }
+  return std::make_unique<LocalConversation>(socket, application, topic, deliver_);
+}
+
+// ---------------------------------------------------------------------------
+// The server side: one listening socket per service, topics on it.
+
+class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
+ public:
+  Service(std::string name, std::filesystem::path path, DdeDeliver deliver)
+      : name_(std::move(name)), path_(std::move(path)), deliver_(std::move(deliver)) {}
+  ~Service() { stop(); }
+
+  bool listening() const { return listener_ != nullptr; }
+  const std::filesystem::path& path() const { return path_; }
+  std::map<std::string, platform::DdeProvider*> topics;  // by folded topic name
+
+  std::string start() {
+    std::string why = claim_socket_path(path_);
+    if (!why.empty()) return why;
+    auto* listener = new QLocalServer;
+    listener->setSocketOptions(QLocalServer::NoOptions);
+    if (!listener->listen(QString::fromStdString(path_.string()))) {
+      why = "cannot listen on " + path_.string() + ": " + listener->errorString().toStdString();
+      delete listener;
+      return why;
+    }
+    struct stat st {};
+    if (::chmod(path_.c_str(), 0600) != 0 || ::lstat(path_.c_str(), &st) != 0) {
+      why = "cannot make " + path_.string() + " private: " + describe_errno(errno);
+      listener->close();
+      delete listener;
+      return why;
+    }
+    inode_ = st.st_ino;
+    listener_ = listener;
+    std::weak_ptr<Service> self = weak_from_this();
+    QObject::connect(listener_, &QLocalServer::newConnection, listener_, [self] {
+      if (auto s = self.lock()) s->accept();
+    });
+    return {};
+  }
+
+  void stop() {
+    auto all = connections_;
+    for (auto& c : all) close_connection(*c);
+    connections_.clear();
+    if (!listener_) return;
+    QObject::disconnect(listener_, nullptr, nullptr, nullptr);
+    listener_->close();
+    listener_->deleteLater();
+    listener_ = nullptr;
+    // Remove the socket unless another server has taken the name meanwhile.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && st.st_ino == inode_) ::unlink(path_.c_str());
+  }
+
+  void withdraw(const std::string& topic) {
+    topics.erase(topic);
+    auto all = connections_;
+    for (auto& c : all)
+      if (c->connected && c->topic == topic) close_connection(*c);
+    if (topics.empty()) stop();
+  }
+
+  void notify(const std::string& topic, const std::string& item, const std::string& value) {
+    std::string key = fold(item);
+    auto all = connections_;
+    for (auto& c : all) {
+      if (c->closed || !c->connected || c->topic != topic) continue;
+      auto link = c->advised.find(key);
+      if (link == c->advised.end()) continue;
+      std::string line = dde_wire::line({"DATA", link->second, value});
+      // A value too long for one line is not sent; the link stays.
+      if (line.size() <= dde_wire::max_line) send(*c, line);
+    }
+  }
+
+ private:
+  struct Connection {
+    QLocalSocket* socket = nullptr;
+    std::vector<QMetaObject::Connection> wires;
+    std::string in;         // received bytes not yet handled
+    std::size_t start = 0;  // where the next line begins in `in`
+    bool connected = false;
+    std::string topic;                           // folded, once connected
+    std::map<std::string, std::string> advised;  // folded item -> the client's spelling
+    bool busy = false, closed = false, peer_gone = false;
+  };
+  // Lines handled per pass of the event loop, so one client's burst does not
+  // hold the UI while the others and the radio wait.
+  static constexpr int lines_per_pass = 100;
+
+  void accept() {
+    while (listener_ && listener_->hasPendingConnections()) {
+      QLocalSocket* socket = listener_->nextPendingConnection();
+      if (!socket) break;
+      socket->setParent(nullptr);
+      std::optional<uid_t> uid = peer_uid(socket->socketDescriptor());
+      if (!uid || *uid != ::geteuid()) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
+      socket->setReadBufferSize(static_cast<qint64>(dde_wire::max_line));
+      auto c = std::make_shared<Connection>();
+      c->socket = socket;
+      connections_.push_back(c);
+      std::weak_ptr<Service> self = weak_from_this();
+      std::weak_ptr<Connection> conn = c;
+      auto pump_later = [self, conn] {
+        auto s = self.lock();
+        auto cc = conn.lock();
+        if (s && cc) s->pump(cc);
+      };
+      c->wires = {
+          QObject::connect(socket, &QLocalSocket::readyRead, socket, pump_later),
+          QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                           [self, conn] {
+                             auto s = self.lock();
+                             auto cc = conn.lock();
+                             if (!s || !cc) return;
+                             cc->peer_gone = true;
+                             s->pump(cc);
+                           }),
+      };
+      if (socket->bytesAvailable() > 0) pump(c);
+    }
+  }
+
+  // Handles the complete lines received so far, topping the buffer up from the
+  // socket as lines are used. Never more than max_line bytes are held.
+  void pump(const std::shared_ptr<Connection>& c) {
+    if (c->closed || c->busy) return;
+    c->busy = true;
+    std::shared_ptr<Service> keep = shared_from_this();
+    int handled = 0;
+    bool more = false;
+    while (!c->closed) {
+      std::size_t lf = c->in.find('\n', c->start);
+      if (lf == std::string::npos) {
+        c->in.erase(0, c->start);
+        c->start = 0;
+        top_up(*c);
+        lf = c->in.find('\n');
+        if (lf == std::string::npos) {
+          if (c->in.size() >= dde_wire::max_line)
+            drop(*c, "line-too-long", std::to_string(dde_wire::max_line));
+          break;
+        }
+      }
+      if (lf + 1 - c->start > dde_wire::max_line) {
+        drop(*c, "line-too-long", std::to_string(dde_wire::max_line));
+        break;
+      }
+      std::string_view text = std::string_view(c->in).substr(c->start, lf - c->start);
+      std::optional<std::vector<std::string>> fields = dde_wire::split(text);
+      c->start = lf + 1;
+      if (!fields) {
+        drop(*c, "malformed", "bad field");
+        break;
+      }
+      handle(c, *fields);
+      if (++handled == lines_per_pass) {
+        more = true;
+        break;
+      }
+    }
+    c->busy = false;
+    if (c->closed) return;
+    if (more) {
+      std::weak_ptr<Service> self = weak_from_this();
+      std::weak_ptr<Connection> conn = c;
+      QTimer::singleShot(0, c->socket, [self, conn] {
+        auto s = self.lock();
+        auto cc = conn.lock();
+        if (s && cc) s->pump(cc);
+      });
+    } else if (c->peer_gone) {
+      // Whatever the client finished sending was handled; a half line dies with it.
+      close_connection(*c);
+    }
+  }
+
+  void top_up(Connection& c) {
+    while (c.in.size() <= dde_wire::max_line && c.socket->bytesAvailable() > 0) {
+      QByteArray chunk = c.socket->read(static_cast<qint64>(dde_wire::max_line + 1 - c.in.size()));
+      if (chunk.isEmpty()) break;
+      c.in.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    }
+  }
+
+  void handle(const std::shared_ptr<Connection>& c, const std::vector<std::string>& f) {
+    const std::string& what = f[0];
+    if (!c->connected) {
+      if (what != "CONNECT" || f.size() != 2)
+        return drop(*c, "malformed", "CONNECT must come first");
+      auto t = topics.find(fold(f[1]));
+      if (t == topics.end()) return drop(*c, "unknown-topic", f[1]);
+      c->connected = true;
+      c->topic = t->first;
+      return send(*c, dde_wire::line({"OK", "CONNECT", f[1]}));
+    }
+    auto t = topics.find(c->topic);
+    if (t == topics.end()) return close_connection(*c);
+    platform::DdeProvider& provider = *t->second;
+    // The provider runs the program's own code, which may end this connection
+    // or withdraw the topic; nothing of it is touched afterwards but `closed`.
+    if (what == "REQUEST" && f.size() == 2) {
+      std::optional<std::string> v;
+      ask([&] { v = provider.request(f[1]); });
+      if (c->closed) return;
+      if (!v) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
+      std::string line = dde_wire::line({"VALUE", f[1], *v});
+      if (line.size() > dde_wire::max_line)
+        return send(*c, dde_wire::line({"ERROR", "value-too-long", f[1]}));
+      return send(*c, line);
+    }
+    if (what == "ADVISE" && f.size() == 2) {
+      std::optional<std::string> v;
+      ask([&] { v = provider.request(f[1]); });
+      if (c->closed) return;
+      if (!v) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
+      c->advised[fold(f[1])] = f[1];
+      send(*c, dde_wire::line({"OK", "ADVISE", f[1]}));
+      std::string line = dde_wire::line({"DATA", f[1], *v});
+      if (line.size() <= dde_wire::max_line) send(*c, line);
+      return;
+    }
+    if (what == "UNADVISE" && f.size() == 2) {
+      c->advised.erase(fold(f[1]));
+      return send(*c, dde_wire::line({"OK", "UNADVISE", f[1]}));
+    }
+    if (what == "POKE" && f.size() == 3) {
+      bool known = false;
+      ask([&] { known = provider.poke(f[1], f[2]); });
+      if (c->closed) return;
+      return send(*c, known ? dde_wire::line({"OK", "POKE", f[1]})
+                            : dde_wire::line({"ERROR", "unknown-item", f[1]}));
+    }
+    if (what == "CONNECT") return drop(*c, "malformed", "already connected");
+    drop(*c, "malformed", "unknown command or wrong number of fields: " + what);
+  }
+
+  void ask(const std::function<void()>& f) {
+    if (deliver_)
+      deliver_(f);
+    else
+      f();
+  }
+
+  void send(Connection& c, const std::string& line) {
+    if (c.closed || c.peer_gone) return;
+    c.socket->write(line.data(), static_cast<qint64>(line.size()));
+    // A client that does not read its replies is dropped before it costs memory.
+    if (static_cast<std::size_t>(c.socket->bytesToWrite()) > dde_wire::max_unsent)
+      close_connection(c);
+  }
+
+  // A broken rule: say which, then end the connection.
+  void drop(Connection& c, const std::string& code, const std::string& subject) {
+    send(c, dde_wire::line({"ERROR", code, subject}));
+    close_connection(c);
+  }
+
+  void close_connection(Connection& c) {
+    if (c.closed) return;
+    c.closed = true;
+    for (auto& w : c.wires) QObject::disconnect(w);
+    c.socket->flush();
+    c.socket->abort();
+    c.socket->deleteLater();
+    std::erase_if(connections_, [&c](const auto& p) { return p.get() == &c; });
+  }
+
+  std::string name_;
+  std::filesystem::path path_;
+  DdeDeliver deliver_;
+  QLocalServer* listener_ = nullptr;
+  ino_t inode_ = 0;
+  std::vector<std::shared_ptr<Connection>> connections_;
+};
+
+namespace {
+
+class LocalPublication : public platform::DdePublication {
+ public:
+  LocalPublication(std::weak_ptr<LocalDdeServer::Service> service, std::string topic)
+      : service_(std::move(service)), topic_(std::move(topic)) {}
+  ~LocalPublication() override {
+    if (auto s = service_.lock()) s->withdraw(topic_);
+  }
+  void notify(const std::string& item, const std::string& value) override {
+    if (auto s = service_.lock()) s->notify(topic_, item, value);
+  }
+
+ private:
+  std::weak_ptr<LocalDdeServer::Service> service_;
+  std::string topic_;
+};
+
+}  // namespace
+
+LocalDdeServer::LocalDdeServer(std::filesystem::path dir, DdeDeliver deliver)
+    : dir_(std::move(dir)), deliver_(std::move(deliver)) {}
+
+LocalDdeServer::~LocalDdeServer() {
+  for (auto& [name, s] : services_) s->stop();
+}
+
+std::unique_ptr<platform::DdePublication> LocalDdeServer::serve(const std::string& service,
+                                                                const std::string& topic,
+                                                                platform::DdeProvider& provider,
+                                                                std::string& error) {
+  if (service.empty()) {
+    error = "no service name";
+    return nullptr;
+  }
+  std::shared_ptr<Service>& s = services_[fold(service)];
+  if (!s) s = std::make_shared<Service>(service, dde_socket_path(dir_, service), deliver_);
+  std::string key = fold(topic);
+  if (s->topics.count(key)) {
+    error = service + " already serves topic " + topic;
+    return nullptr;
+  }
+  if (!s->listening()) {
+    error = prepare_socket_dir(dir_);
+    if (error.empty()) error = s->start();
+    if (!error.empty()) return nullptr;
+  }
+  s->topics[key] = &provider;
+  return std::make_unique<LocalPublication>(s, key);
+}
+
+std::filesystem::path LocalDdeServer::socket_of(std::string_view service) const {
+  auto s = services_.find(fold(service));
+  if (s == services_.end() || !s->second->listening()) return {};
+  return s->second->path();
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,102 @@
+// DDE over local sockets, for a desktop that has no DDE of its own. Each server
+// application listens on one socket named after its service in the user's
+// runtime directory; only the same user can reach it. The line protocol spoken
+// on the sockets is described in docs/dde-protocol.md.
+//
+// All I/O is non-blocking on the Qt event loop of the thread that made the
+// objects: a slow, dead or misbehaving peer costs its own connection and never
+// holds up the UI.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dde.hpp"
+
+namespace kestrel::qt {
+
+namespace dde_wire {
+
+// The longest line either side accepts, its LF included.
+inline constexpr std::size_t max_line = 64 * 1024;
+// Replies a client has not read yet; past this the server drops the client.
+inline constexpr std::size_t max_unsent = 1024 * 1024;
+
+// A field on the wire: bytes 0x21 to 0x7E except "%" stand for themselves, every
+// other byte is "%" and two upper-case hex digits.
+std::string escape(std::string_view raw);
+// Nothing when the field holds a byte outside 0x21..0x7E or a broken escape.
+std::optional<std::string> unescape(std::string_view field);
+// One line (LF included) of escaped fields separated by single blanks.
+std::string line(std::initializer_list<std::string_view> fields);
+// The fields of one line without its LF; nothing when a field is malformed.
+std::optional<std::vector<std::string>> split(std::string_view line);
+
+}  // namespace dde_wire
+
+// Runs a call into the program (a callback, a provider's answer) as one event
+// of the program, e.g. through the view's dispatcher so the windows redraw
+// afterwards. It must run the call before it returns. Empty: called directly.
+using DdeDeliver = std::function<void(const std::function<void()>&)>;
+
+// Where the sockets live: $XDG_RUNTIME_DIR/kestrel-dde when XDG_RUNTIME_DIR names
+// an absolute directory, otherwise /tmp/kestrel-dde-UID.
+std::filesystem::path dde_socket_dir();
+// The socket of a service in `dir`. Service names match without regard to case,
+// so the name is lower-cased; bytes outside [a-z0-9_-] are escaped, which keeps
+// the name inside `dir` whatever it holds.
+std::filesystem::path dde_socket_path(const std::filesystem::path& dir, std::string_view service);
+// Makes `dir` if missing (mode 0700) and checks that it is a real directory of
+// ours, tightening its mode to 0700. Empty on success, otherwise why not.
+std::string prepare_socket_dir(const std::filesystem::path& dir);
+// Before listening on `path`: refuses a path that belongs to someone else or is
+// not a socket, refuses one a live server answers on, removes a stale socket of
+// ours. Empty when the path is free to listen on, otherwise why not.
+std::string claim_socket_path(const std::filesystem::path& path);
+
+// Callbacks run from the event loop, never inside the call that started the
+// transaction, each through `deliver`.
+class LocalDdeClient : public platform::DdeClient {
+ public:
+  explicit LocalDdeClient(std::filesystem::path dir = dde_socket_dir(), DdeDeliver deliver = {});
+  std::unique_ptr<platform::DdeConversation> connect(const std::string& application,
+                                                     const std::string& topic,
+                                                     std::string& error) override;
+
+ private:
+  std::filesystem::path dir_;
+  DdeDeliver deliver_;
+};
+
+// The provider is asked through `deliver`, one transaction at a time.
+class LocalDdeServer : public platform::DdeServer {
+ public:
+  explicit LocalDdeServer(std::filesystem::path dir = dde_socket_dir(), DdeDeliver deliver = {});
+  ~LocalDdeServer() override;
+  LocalDdeServer(const LocalDdeServer&) = delete;
+  LocalDdeServer& operator=(const LocalDdeServer&) = delete;
+
+  std::unique_ptr<platform::DdePublication> serve(const std::string& service,
+                                                  const std::string& topic,
+                                                  platform::DdeProvider& provider,
+                                                  std::string& error) override;
+
+  // The socket a served service listens on (empty when it is not served).
+  std::filesystem::path socket_of(std::string_view service) const;
+
+  class Service;
+
+ private:
+  std::filesystem::path dir_;
+  DdeDeliver deliver_;
+  std::map<std::string, std::shared_ptr<Service>> services_;
+};
+
+}  // namespace kestrel::qt
