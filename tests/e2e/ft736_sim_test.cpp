@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 
 #include "qt/event_wait.hpp"
 #include "qt/serial_port.hpp"
@@ -83,69 +84,71 @@ struct Line {
   std::vector<std::string> failures;
 };
 
-TEST(Ft736SimPty, AnswersQueriesThroughTheSerialPort) {
-  test::ensure_qt_app();
+class Ft736SimPty : public testing::Test {
+ protected:
+  // A line on the virtual radio's terminal, open and with CAT switched on.
+  std::unique_ptr<Line> connect(int port_number) {
+    auto line = std::make_unique<Line>(sim.path());
+    if (!line->port.open(port_number)) ADD_FAILURE() << line->port.error();
+    line->port.write(unhex("00 00 00 00 00"));
+    return line;
+  }
+
+  struct QtReady {
+    QtReady() { test::ensure_qt_app(); }
+  } qt_ready;
   SimProcess sim;
+};
+
+TEST_F(Ft736SimPty, AnswersQueriesThroughTheSerialPort) {
   ASSERT_TRUE(sim.path().starts_with("/dev/pts/")) << sim.path();
-  Line line(sim.path());
-  ASSERT_TRUE(line.port.open(1)) << line.port.error();
-  EXPECT_EQ(line.port.device(), sim.path());
+  auto line = connect(1);
+  EXPECT_EQ(line->port.device(), sim.path());
 
-  ASSERT_TRUE(line.port.write(unhex("00 00 00 00 00")));
-  ASSERT_TRUE(line.port.write(unhex("00 00 00 00 F7")));
-  ASSERT_TRUE(line.reply_count(1));
-  ASSERT_EQ(line.blocks[0].size(), 14u);
-  EXPECT_EQ(line.blocks[0].substr(2), " 00 00 00 F7");
+  ASSERT_TRUE(line->port.write(unhex("00 00 00 00 F7")));
+  ASSERT_TRUE(line->reply_count(1));
+  ASSERT_EQ(line->blocks[0].size(), 14u);
+  EXPECT_EQ(line->blocks[0].substr(2), " 00 00 00 F7");
 
-  line.port.write(unhex("14 55 00 00 01"));
-  line.port.write(unhex("00 00 00 00 E7"));
-  ASSERT_TRUE(line.reply_count(2));
-  EXPECT_EQ(line.blocks[1], "01 00 00 00 E7") << "the FM calling channel is busy";
+  line->port.write(unhex("14 55 00 00 01"));
+  line->port.write(unhex("00 00 00 00 E7"));
+  ASSERT_TRUE(line->reply_count(2));
+  EXPECT_EQ(line->blocks[1], "01 00 00 00 E7") << "the FM calling channel is busy";
   EXPECT_TRUE(sim.wait_for_frame("frequency 145.50000 MHz"));
-  EXPECT_TRUE(line.failures.empty());
+  EXPECT_TRUE(line->failures.empty());
   EXPECT_TRUE(sim.stop()) << "SIGTERM ends it cleanly";
 }
 
-TEST(Ft736SimPty, OffersTheLineAgainAfterThePeerCloses) {
-  test::ensure_qt_app();
-  SimProcess sim;
-  {
-    Line first(sim.path());
-    ASSERT_TRUE(first.port.open(1));
-    first.port.write(unhex("00 00 00 00 00"));
-    // Half a frame left behind when the peer goes away must not shift the next peer's frames.
-    first.port.write(unhex("14 55"));
-    ASSERT_TRUE(sim.wait_for_frame("CAT on"));
-  }
+TEST_F(Ft736SimPty, OffersTheLineAgainAfterThePeerCloses) {
+  auto first = connect(1);
+  // Half a frame left behind when the peer goes away must not shift the next peer's frames.
+  first->port.write(unhex("14 55"));
+  ASSERT_TRUE(sim.wait_for_frame("CAT on"));
+  first.reset();
   ASSERT_TRUE(sim.wait_for_frame("peer closed the line"));
-  Line second(sim.path());
-  ASSERT_TRUE(second.port.open(2)) << second.port.error();
-  second.port.write(unhex("43 50 00 00 01"));
-  second.port.write(unhex("00 00 00 00 F7"));
-  EXPECT_TRUE(second.reply_count(1));
+
+  auto second = connect(2);
+  second->port.write(unhex("43 50 00 00 01"));
+  second->port.write(unhex("00 00 00 00 F7"));
+  EXPECT_TRUE(second->reply_count(1));
   EXPECT_TRUE(sim.wait_for_frame("frequency 435.00000 MHz"));
 }
 
-TEST(Ft736SimPty, VanishedLineIsReportedOnceAndLaterWritesFailQuietly) {
-  test::ensure_qt_app();
-  SimProcess sim;
-  Line line(sim.path());
-  ASSERT_TRUE(line.port.open(1));
-  line.port.write(unhex("00 00 00 00 00"));
+TEST_F(Ft736SimPty, VanishedLineIsReportedOnceAndLaterWritesFailQuietly) {
+  auto line = connect(1);
   ASSERT_TRUE(sim.stop());
 
-  ASSERT_TRUE(test::run_events_until([&] { return !line.failures.empty(); }, 3000));
-  EXPECT_FALSE(line.failures[0].empty());
-  EXPECT_FALSE(line.port.is_open());
-  for (int i = 0; i < 20; ++i) EXPECT_FALSE(line.port.write(unhex("00 00 00 00 F7")));
+  ASSERT_TRUE(test::run_events_until([&] { return !line->failures.empty(); }, 3000));
+  EXPECT_FALSE(line->failures[0].empty());
+  EXPECT_FALSE(line->port.is_open());
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(line->port.write(unhex("00 00 00 00 F7")));
   test::run_events_for(100);
-  EXPECT_EQ(line.failures.size(), 1u) << "no flood of messages";
-  EXPECT_TRUE(line.blocks.empty());
+  EXPECT_EQ(line->failures.size(), 1u) << "no flood of messages";
+  EXPECT_TRUE(line->blocks.empty());
 }
 
 // Hamlib's FT-736R backend as a real peer: rigctl sets the frequency.
-TEST(Ft736SimPty, HamlibRigctlSetsTheFrequency) {
-  test::ensure_qt_app();
+TEST_F(Ft736SimPty, HamlibRigctlSetsTheFrequency) {
   const QString rigctl = QStandardPaths::findExecutable("rigctl");
   if (rigctl.isEmpty()) GTEST_SKIP() << "rigctl (Hamlib) is not installed";
   QProcess list;
@@ -156,7 +159,6 @@ TEST(Ft736SimPty, HamlibRigctlSetsTheFrequency) {
     if (row.contains("FT-736R")) model = row.simplified().section(' ', 0, 0);
   if (model.isEmpty()) GTEST_SKIP() << "this Hamlib has no FT-736R backend";
 
-  SimProcess sim;
   QProcess run;
   run.start(rigctl, {"-m", model, "-r", QString::fromStdString(sim.path()), "F", "145500000", "l",
                      "RAWSTR"});
