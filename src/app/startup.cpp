@@ -5,7 +5,11 @@
 #include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/frequency.hpp"
+#include "radio/modes.hpp"
+#include "radio/smeter.hpp"
 #include "storage/config.hpp"
+#include "tuning/arrangements.hpp"
 
 namespace kestrel::app {
 
@@ -89,10 +93,18 @@ void initialise_station(Kestrel& k) {
   st.rx_mode = st.start_mode.as_text();
   st.wisp_control = "OFF";
   k.frm_diagnostic.timer_wisp.set_interval_ms(static_cast<int>(st.wisp_interval_ms.as_number()));
+  tuning::leave_full_duplex(k);
   features::dsql_disable(k);
   features::aqs_disable(k);
+  radio::send_rx_freq(k);
+  radio::send_rx_mode(k);
+  radio::hide_tx_mode(k);
+  st.rpt_direction = "S";
+  st.rpt_offset_khz = 0;
+  radio::set_band_availability(k);
   features::aqs_startup_load(k);
   st.aqs_msg_slot = 1;
+  radio::apply_smeter_polling(k);
 }
 
 void load_main_window(Kestrel& k) {

@@ -88,7 +88,10 @@ TEST(Startup, APortThatCannotBeOpenedIsReportedAndTheProgramRunsOn) {
   initialise_station(r.k);
   ASSERT_FALSE(r.prompts.messages.empty());
   EXPECT_NE(r.prompts.messages.front().find("Cannot open the serial port"), std::string::npos);
-  EXPECT_NE(r.last_error().find("dropped"), std::string::npos);
+  int dropped_lines = 0;
+  for (const auto& line : r.k.frm_errors.txt_lines.items())
+    if (line.find("dropped") != std::string::npos) ++dropped_lines;
+  EXPECT_EQ(dropped_lines, 1) << "one line for the dropped frames, not one per frame";
 }
 
 TEST(Shutdown, ClosingTheMainWindowSendsCatOffOnce) {
