@@ -113,18 +113,25 @@ TEST(RepliesWithoutHooks, NothingIsHandedOnAndNothingBreaks) {
   EXPECT_EQ(r.k.st.squelch_byte, 1);
 }
 
+// The timer, the gauge with its frame, and the two menu check marks.
+void expect_polling(const ui::MainWindow& m, bool on) {
+  EXPECT_EQ(m.Timer1.enabled(), on);
+  EXPECT_EQ(m.Guage_s_meter.enabled(), on);
+  EXPECT_EQ(m.frm_s_meter.enabled(), on);
+  EXPECT_EQ(m.menu_s_meter_enabled.checked(), on);
+  EXPECT_EQ(m.menu_s_meter_disabled.checked(), !on);
+  if (!on) {
+    EXPECT_EQ(m.Guage_s_meter.back_colour(), ui::colour::light_grey);
+  }
+}
+
 TEST(Polling, DisabledNeverSendsQueriesAndFramesDoNotRestartIt) {
   test::Rig r;
   auto& m = r.k.frm_main;
   r.k.st.smeter_polling = "FALSE";
   apply_smeter_polling(r.k);
-  EXPECT_FALSE(m.Timer1.enabled());
-  EXPECT_FALSE(m.Guage_s_meter.enabled());
-  EXPECT_FALSE(m.frm_s_meter.enabled());
-  EXPECT_EQ(m.Guage_s_meter.back_colour(), ui::colour::light_grey);
+  expect_polling(m, false);
   EXPECT_FALSE(m.menu_s_meter_logging.enabled());
-  EXPECT_TRUE(m.menu_s_meter_disabled.checked());
-  EXPECT_FALSE(m.menu_s_meter_enabled.checked());
   r.k.st.tx_freq_mhz = 145.9;
   m.OPT_RX_USB.click();
   EXPECT_FALSE(m.Timer1.enabled());
@@ -136,14 +143,10 @@ TEST(Polling, DisabledNeverSendsQueriesAndFramesDoNotRestartIt) {
 
 TEST(Polling, EnabledAtStartUpStartsTheTimer) {
   test::Rig r;
-  auto& m = r.k.frm_main;
   r.k.st.smeter_polling = "TRUE";
   apply_smeter_polling(r.k);
-  EXPECT_TRUE(m.Timer1.enabled());
-  EXPECT_TRUE(m.Guage_s_meter.enabled());
-  EXPECT_TRUE(m.menu_s_meter_logging.enabled());
-  EXPECT_TRUE(m.menu_s_meter_enabled.checked());
-  EXPECT_FALSE(m.menu_s_meter_disabled.checked());
+  expect_polling(r.k.frm_main, true);
+  EXPECT_TRUE(r.k.frm_main.menu_s_meter_logging.enabled());
   EXPECT_TRUE(r.frames().empty());
 }
 
@@ -155,23 +158,15 @@ TEST(Polling, MenuItemsSwitchPollingAndLeaveTheLogMenuOnDisable) {
   m.Guage_s_meter.set_fvalue(50);
   m.menu_s_meter_disabled.click();
   EXPECT_EQ(r.k.st.smeter_polling, "FALSE");
-  EXPECT_FALSE(m.Timer1.enabled());
+  expect_polling(m, false);
   EXPECT_EQ(m.Guage_s_meter.fvalue(), 0);
-  EXPECT_EQ(m.Guage_s_meter.back_colour(), ui::colour::light_grey);
-  EXPECT_FALSE(m.Guage_s_meter.enabled());
-  EXPECT_TRUE(m.menu_s_meter_disabled.checked());
-  EXPECT_FALSE(m.menu_s_meter_enabled.checked());
   EXPECT_TRUE(m.menu_s_meter_logging.enabled()) << "the logging menu stays as it was";
 
   m.menu_s_meter_logging.set_enabled(false);
   m.menu_s_meter_enabled.click();
   EXPECT_EQ(r.k.st.smeter_polling, "TRUE");
-  EXPECT_TRUE(m.Timer1.enabled());
-  EXPECT_TRUE(m.Guage_s_meter.enabled());
-  EXPECT_TRUE(m.frm_s_meter.enabled());
+  expect_polling(m, true);
   EXPECT_TRUE(m.menu_s_meter_logging.enabled());
-  EXPECT_TRUE(m.menu_s_meter_enabled.checked());
-  EXPECT_FALSE(m.menu_s_meter_disabled.checked());
   EXPECT_TRUE(r.frames().empty());
 }
 

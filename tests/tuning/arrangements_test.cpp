@@ -6,27 +6,16 @@
 #include <vector>
 
 #include "radio/modes.hpp"
-#include "support/fakes.hpp"
+#include "tuning/on_two_metres.hpp"
 
 namespace kestrel::tuning {
 namespace {
 
-using Frames = std::vector<std::string>;
-
-struct Arrangements : ::testing::Test {
-  test::Rig r;
-  app::Station& st = r.k.st;
-  ui::MainWindow& m = r.k.frm_main;
+struct Arrangements : OnTwoMetres {
   void SetUp() override {
-    st.band_freq = {144.2, 432.1, 222.1, 50.125, 1296.1};
-    st.rx_freq_mhz = st.downlink_at_sat = 144.2;
-    st.tx_freq_mhz = st.uplink_at_sat = 144.2;
-    m.opt_2m.select();
-    m.OPT_RX_FM.select();
-    m.OPT_AFC_OFF.select();
+    OnTwoMetres::SetUp();
     for (auto& entry : st.scratch_single) entry = "Empty";
     st.scratch_single[1] = "145.50000";
-    r.take_frames();
   }
   // As a satellite selection leaves the window: satellite operation, full duplex on.
   void in_full_duplex() {

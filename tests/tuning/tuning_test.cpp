@@ -5,31 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes.hpp"
+#include "tuning/on_two_metres.hpp"
 
 namespace kestrel::tuning {
 namespace {
 
-using Frames = std::vector<std::string>;
-
-// Terrestrial operation on 2 m at the start values, 5 kHz step, both bars at 0.
-struct Tuning : ::testing::Test {
-  test::Rig r;
-  app::Station& st = r.k.st;
-  ui::MainWindow& m = r.k.frm_main;
-  void SetUp() override {
-    st.band_freq = {144.2, 432.1, 222.1, 50.125, 1296.1};
-    st.rx_freq_mhz = st.downlink_at_sat = 144.2;
-    st.tx_freq_mhz = st.uplink_at_sat = 144.2;
-    m.scr_m_tune.set_range(-500, 500);
-    m.scr_s_tune.set_range(-100, 100);
-    m.opt_2m.select();
-    m.opt_5khz.select();
-    m.OPT_AFC_OFF.select();
-    m.opt_locked.select();
-    st.step_divisor = 200;
-    r.take_frames();
-  }
+struct Tuning : OnTwoMetres {
   // Full duplex on 435.8 down / 145.9 up at the given step.
   void satellite(double divisor) {
     st.full_duplex = "ON";
