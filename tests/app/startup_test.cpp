@@ -158,3 +158,25 @@ TEST(HelpMenu, AboutShowsTheSplashAndDocumentationNamesTheFile) {
 
 }  // namespace
 }  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+TEST(StartupFrames, TwoMetreFmStartWithoutFilesOrCallsign) {
+  test::Rig r;
+  load_main_window(r.k);
+  std::vector<std::string> expected{
+      "00 00 00 00 00",  // CAT on
+      "00 00 00 00 8E",  // full duplex off
+      "00 00 00 00 8C",  // digital squelch off
+      "00 00 00 00 8C", "00 00 00 00 8B",  // AQS off switches digital squelch off first
+      "14 42 00 00 01",                    // receive frequency 144.2
+      "08 00 00 00 07",                    // FM
+  };
+  auto frames = r.frames();
+  ASSERT_GE(frames.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 7), expected);
+}
+
+}  // namespace
+}  // namespace kestrel::app
