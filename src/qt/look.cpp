@@ -1,0 +1,37 @@
+#include "qt/look.hpp"
+
+#include <QApplication>
+#include <QPalette>
+#include <cmath>
+
+namespace kestrel::qt {
+
+int to_px(int twips) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
+}
+
+QFont control_font(int points, bool strike_through) {
+  // The layout was drawn for a narrow sans serif; fonts with Arial's or
+  // Helvetica's widths keep the captions inside their frames. Any sans serif will do.
+  QFont f;
+  f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                 QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  f.setStyleHint(QFont::SansSerif);
+  const double pt = points > 0 ? points : default_points;
+  // A point is 20 twips.
+  f.setPixelSize(static_cast<int>(std::lround(pt * 20.0 / twips_per_pixel)));
+  f.setStrikeOut(strike_through);
+  return f;
+}
+
+QColor to_qcolor(ui::Rgb c, const QColor& fallback) {
+  if (c == ui::colour::none) return fallback;
+  if (c == ui::colour::window_background) return QApplication::palette().color(QPalette::Window);
+  // Anything else with bits above the blue byte is not a colour the radio program writes.
+  if (c > 0x00FFFFFFu) return fallback;
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,27 @@
+// How the control model's measures and colours become pixels, fonts and Qt colours.
+//
+// The windows were laid out in twips for a 96 dpi screen (15 twips to the pixel)
+// with an 8.25 point sans-serif font. Today's screens are denser, so every window
+// is drawn a quarter larger: 12 twips to the pixel, fonts scaled by the same factor
+// and given in pixels so the layout does not depend on the screen's reported dpi.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "ui/control.hpp"
+
+namespace kestrel::qt {
+
+inline constexpr int twips_per_pixel = 12;
+// Font size used where a control does not name one.
+inline constexpr double default_points = 8.25;
+
+int to_px(int twips);
+// The sans-serif font at the given size (0: the default size), scaled like the layout.
+QFont control_font(int points, bool strike_through = false);
+// Packed RGB (red in the low byte) as a QColor. `fallback` stands in for
+// colour::none; the palette's window colour for colour::window_background.
+QColor to_qcolor(ui::Rgb c, const QColor& fallback);
+
+}  // namespace kestrel::qt

@@ -1,0 +1,137 @@
+// kestrel: the FT-736R control program.
+//
+// Builds the platform services, the station context and one view per window,
+// runs the start-up sequence and then the event loop until the program asks to end.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kestrel.hpp"
+#include "app/messages.hpp"
+#include "app/startup.hpp"
+#include "app/wiring.hpp"
+#include "platform/dir_files.hpp"
+#include "qt/command_line.hpp"
+#include "qt/look.hpp"
+#include "qt/platform_services.hpp"
+#include "qt/serial_port.hpp"
+#include "qt/sim_state_window.hpp"
+#include "qt/view.hpp"
+
+namespace {
+
+using namespace kestrel;
+
+// SIGTERM, SIGINT and SIGHUP end the program as closing the main window does
+// (CAT off first). The handler only writes a byte; the event loop does the rest.
+int signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+  const char b = 1;
+  [[maybe_unused]] const auto n = ::write(signal_pipe[1], &b, 1);
+}
+
+std::unique_ptr<QSocketNotifier> watch_signals(std::function<void()> on_end) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_pipe) != 0) return nullptr;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  auto notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, [on_end = std::move(on_end)] {
+    char b[16];
+    [[maybe_unused]] const auto n = ::read(signal_pipe[0], b, sizeof b);
+    on_end();
+  });
+  return notifier;
+}
+
+int run(const qt::Options& options, int& argc, char** argv) {
+  QApplication app(argc, argv);
+  // Qt takes the whole locale from the environment. Frames, displays and data
+  // files are written and read with a period whatever the user's number format,
+  // so the C library keeps the "C" number format; the clock still reports the
+  // user's own separator, which start-up checks.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName(QStringLiteral("KESTREL"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setFont(qt::control_font(0));
+  // Windows hide rather than close; the program ends when the model says so.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const QString data_dir = options.data_dir.empty()
+                               ? QDir::currentPath()
+                               : QDir(QString::fromStdString(options.data_dir)).absolutePath();
+  if (!QDir(data_dir).exists()) {
+    std::fprintf(stderr, "kestrel: data directory %s does not exist\n", qPrintable(data_dir));
+    return 2;
+  }
+
+  platform::DirFiles files{data_dir.toStdString()};
+  qt::QtPrompts prompts{data_dir};
+  qt::QtClock clock;
+  qt::QtEnvironment env;
+  qt::NullParallelPort parallel;
+  qt::QtProcessStarter process;
+  std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(options);
+  std::unique_ptr<platform::Pacer> pacer = qt::make_pacer();
+
+  app::Kestrel k{app::Services{*serial, *pacer, prompts, clock, env, files, parallel, process}};
+  app::wire_all(k);
+
+  qt::Dispatcher dispatcher;
+  dispatcher.on_fault = [&k](const std::string& why) {
+    app::error_print_timed(k, " Internal fault, event abandoned: " + why);
+  };
+  dispatcher.after_event = [&k] {
+    if (k.ended) QCoreApplication::exit(0);
+  };
+  prompts.before_events = [&dispatcher] { dispatcher.sync_all(); };
+  dispatcher.route(serial->on_receive);
+  dispatcher.route(serial->on_failure);
+
+  std::vector<std::unique_ptr<qt::View>> views;
+  for (ui::Window* w : k.windows()) views.push_back(std::make_unique<qt::View>(*w, dispatcher));
+
+  std::unique_ptr<qt::SimStateWindow> sim_window = qt::make_sim_state_window(*serial);
+  if (sim_window) sim_window->show();
+
+  const auto signal_watch =
+      watch_signals([&dispatcher, &k] { dispatcher.run([&k] { app::close_main_window(k); }); });
+
+  dispatcher.run([&k] { app::start_program(k); });
+  if (k.ended) return 0;
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const qt::CommandLine cl = qt::parse_command_line(args);
+  switch (cl.action) {
+    case qt::CommandLine::Action::Help:
+      std::fputs(qt::usage_text().c_str(), stdout);
+      return 0;
+    case qt::CommandLine::Action::Version:
+      std::printf("%s\n", qt::version_text().c_str());
+      return 0;
+    case qt::CommandLine::Action::Error:
+      std::fprintf(stderr, "kestrel: %s\nTry 'kestrel --help'.\n", cl.error.c_str());
+      return 2;
+    case qt::CommandLine::Action::Run:
+      break;
+  }
+  return run(cl.options, argc, argv);
+}

@@ -1,0 +1,112 @@
+#include "qt/platform_services.hpp"
+
+#include <locale.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kestrel::qt {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* dialog_parent() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+std::string QtPrompts::input_box(const std::string& prompt, const std::string& title,
+                                 const std::string& preset) {
+  if (before_events) before_events();
+  bool ok = false;
+  const QString answer = QInputDialog::getText(dialog_parent(), qs(title), qs(prompt),
+                                               QLineEdit::Normal, qs(preset), &ok);
+  return ok ? answer.toStdString() : std::string();
+}
+
+void QtPrompts::message_box(const std::string& text, const std::string& title) {
+  if (before_events) before_events();
+  QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
+  box.exec();
+}
+
+std::string QtPrompts::open_file(const std::string& title, const std::string& preset) {
+  if (before_events) before_events();
+  // The name may be one that does not exist yet (a new log file).
+  QFileDialog dialog(dialog_parent(), qs(title),
+                     file_dir_.isEmpty() ? QDir::currentPath() : file_dir_);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!preset.empty()) dialog.selectFile(qs(preset));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+void QtPrompts::beep() { QApplication::beep(); }
+
+void QtPrompts::do_events() {
+  if (before_events) before_events();
+  QCoreApplication::processEvents();
+}
+
+QtClock::QtClock() { since_start_.start(); }
+
+platform::LocalTime QtClock::now() const {
+  const QDateTime t = QDateTime::currentDateTime();
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return platform::LocalTime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second()};
+}
+
+double QtClock::monotonic_seconds() const {
+  return static_cast<double>(since_start_.nsecsElapsed()) / 1e9;
+}
+
+char QtClock::decimal_separator() const {
+  // The program formats and reads numbers with a period (files and frames must
+  // hold one), so the user's own format is looked up in a locale of its own.
+  char sep = '.';
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (!user) return sep;
+  const locale_t previous = uselocale(user);
+  if (const lconv* lc = localeconv(); lc && lc->decimal_point && lc->decimal_point[0])
+    sep = lc->decimal_point[0];
+  uselocale(previous);
+  freelocale(user);
+  return sep;
+}
+
+std::optional<std::string> QtEnvironment::get(const std::string& name) const {
+  const char* v = std::getenv(name.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+std::string NullParallelPort::write(int address, std::uint8_t byte) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "No parallel port driver: byte %u not written to address %d",
+                static_cast<unsigned>(byte), address);
+  return buf;
+}
+
+std::string QtProcessStarter::start(const std::string& command_line, int) {
+  QStringList words = QProcess::splitCommand(qs(command_line));
+  if (words.isEmpty()) return "No program named";
+  const QString program = words.takeFirst();
+  qint64 pid = 0;
+  if (!QProcess::startDetached(program, words, QString(), &pid))
+    return "Could not start " + program.toStdString();
+  return {};
+}
+
+}  // namespace kestrel::qt

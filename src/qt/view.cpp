@@ -1,0 +1,687 @@
+#include "qt/view.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <exception>
+
+#include "qt/look.hpp"
+
+namespace kestrel::qt {
+
+using ui::Kind;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool starts_with(const std::string& s, std::string_view prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool has_widget(Kind k) { return k != Kind::Menu && k != Kind::Timer && k != Kind::Component; }
+
+bool is_container(Kind k) { return k == Kind::Frame || k == Kind::Picture; }
+
+// A list named as a text box is a text surface that only grows: the error window.
+bool is_text_list(const ui::Control& c) {
+  return c.kind() == Kind::ListBox && starts_with(c.name(), "txt_");
+}
+
+// Panels named as buttons are raised; display panels are sunk into the window.
+PanelLabel::Look panel_look(const ui::Control& c) {
+  if (c.kind() == Kind::Label) return PanelLabel::Look::Flat;
+  if (starts_with(c.name(), "cmd_") || starts_with(c.name(), "panel_"))
+    return PanelLabel::Look::Raised;
+  return PanelLabel::Look::Sunken;
+}
+
+// Kinds whose widgets have no click of their own: a press and release inside is one.
+bool synthesises_click(Kind k) {
+  return k == Kind::Panel || k == Kind::Label || k == Kind::Picture || k == Kind::Gauge ||
+         k == Kind::Graph || k == Kind::Frame;
+}
+
+// Backgrounds apply in every state; text colours only to enabled controls, so a
+// disabled control still reads as disabled whatever its colour.
+void set_back(QWidget* w, QPalette::ColorRole role, ui::Rgb c) {
+  QPalette p = w->palette();
+  p.setColor(role, to_qcolor(c, QApplication::palette().color(role)));
+  w->setPalette(p);
+}
+
+void set_fore(QWidget* w, QPalette::ColorRole role, ui::Rgb c) {
+  QPalette p = w->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, role, to_qcolor(c, QApplication::palette().color(group, role)));
+  w->setPalette(p);
+}
+
+void set_colours(QWidget* w, QPalette::ColorRole back, QPalette::ColorRole fore,
+                 const ui::Control& c) {
+  set_back(w, back, c.back_colour());
+  set_fore(w, fore, c.fore_colour());
+}
+
+const QColor gauge_bar_default(0, 0, 128);
+
+}  // namespace
+
+// --- Dispatcher ----------------------------------------------------------------
+
+void Dispatcher::call_model(const std::function<void()>& call) {
+  if (!call) return;
+  try {
+    call();
+  } catch (const std::exception& e) {
+    if (on_fault) on_fault(e.what());
+  } catch (...) {
+    if (on_fault) on_fault("unknown fault");
+  }
+}
+
+void Dispatcher::keep_routes() {
+  for (auto& keep : routes_) keep();
+}
+
+void Dispatcher::run(const std::function<void()>& call) {
+  call_model(call);
+  keep_routes();
+  sync_all();
+  if (after_event) after_event();
+}
+
+void Dispatcher::run_for(const ui::Control& touched, const std::function<void()>& call) {
+  call_model(call);
+  keep_routes();
+  sync_all();
+  if (View* v = view_of(touched.window())) v->redraw(touched);
+  if (after_event) after_event();
+}
+
+void Dispatcher::sync_all() {
+  for (View* v : views_) v->sync();
+}
+
+void Dispatcher::attach(View& v) { views_.push_back(&v); }
+
+void Dispatcher::detach(View& v) { std::erase(views_, &v); }
+
+View* Dispatcher::view_of(const ui::Window& w) const {
+  for (View* v : views_)
+    if (&v->window() == &w) return v;
+  return nullptr;
+}
+
+// --- View ------------------------------------------------------------------------
+
+View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispatcher_(dispatcher) {
+  top_ = new WindowWidget;
+  top_->setObjectName(qs(window_.name()));
+  client_ = new QWidget(top_);
+  client_->setObjectName(qs(window_.name() + ".client"));
+  client_->setMouseTracking(true);
+  client_->setAttribute(Qt::WA_NoMousePropagation);
+  client_->installEventFilter(this);
+  top_->setCentralWidget(client_);
+  top_->on_close = [this] { dispatcher_.run([this] { window_.close(); }); };
+  build();
+  for (Item& it : items_) draw(it);
+  size_client();
+  draw_window();
+  dispatcher_.attach(*this);
+}
+
+View::~View() {
+  dispatcher_.detach(*this);
+  for (auto& [w, idx] : by_widget_) w->removeEventFilter(this);
+  client_->removeEventFilter(this);
+  delete top_;
+}
+
+void View::build() {
+  const auto& controls = window_.controls();
+  items_.reserve(controls.size());
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    Item it;
+    it.c = controls[i];
+    items_.push_back(it);
+    index_[controls[i]] = i;
+  }
+  for (ui::Control* c : controls) {
+    if (has_widget(c->kind())) {
+      ensure_widget(*c);
+    } else if (c->kind() == Kind::Timer) {
+      Item& it = items_[index_.at(c)];
+      it.t = new QTimer(this);
+      it.t->setObjectName(qs(c->key()));
+      const std::size_t idx = index_.at(c);
+      connect(it.t, &QTimer::timeout, this, [this, idx] { tick(items_[idx]); });
+    }
+  }
+  for (ui::Control* m : window_.menus()) build_menu(*m, nullptr);
+}
+
+View::Item& View::ensure_widget(ui::Control& c) {
+  const std::size_t idx = index_.at(&c);
+  if (items_[idx].w) return items_[idx];
+  QWidget* parent = client_;
+  if (ui::Control* p = c.parent(); p && has_widget(p->kind()) && is_container(p->kind()))
+    parent = ensure_widget(*p).w;
+  QWidget* w = make_widget(c, parent);
+  w->setObjectName(qs(c.key()));
+  Item& it = items_[idx];
+  it.w = w;
+  it.fill = c.place.width == 0 && c.place.height == 0 && parent == client_;
+  adopt(w, idx);
+  // Widgets built inside the control's own widget (a combo box's edit line, a
+  // text surface's viewport) belong to the same control.
+  for (QWidget* inner : w->findChildren<QWidget*>()) adopt(inner, idx);
+  connect_widget(it);
+  return it;
+}
+
+QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
+  switch (c.kind()) {
+    case Kind::Frame:
+      return new FrameBox(parent);
+    case Kind::Panel:
+    case Kind::Label:
+    case Kind::Picture: {
+      auto* p = new PanelLabel(panel_look(c), parent);
+      p->setAutoFillBackground(c.kind() != Kind::Label);
+      return p;
+    }
+    case Kind::CommandButton:
+      return new QPushButton(parent);
+    case Kind::OptionButton:
+      return new OptionButton(parent);
+    case Kind::CheckBox:
+      return new CheckButton(parent);
+    case Kind::TextBox:
+      return new QLineEdit(parent);
+    case Kind::ScrollBar: {
+      auto* s = new QScrollBar(Qt::Horizontal, parent);
+      // Like the radio program's bars: a change is reported when the thumb is let
+      // go, not for every pixel of a drag.
+      s->setTracking(false);
+      s->setSingleStep(1);
+      s->setPageStep(1);
+      return s;
+    }
+    case Kind::ComboBox: {
+      auto* cb = new QComboBox(parent);
+      cb->setEditable(true);
+      cb->setInsertPolicy(QComboBox::NoInsert);
+      return cb;
+    }
+    case Kind::ListBox: {
+      if (is_text_list(c)) {
+        auto* t = new QPlainTextEdit(parent);
+        t->setReadOnly(true);
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setMaximumBlockCount(0);
+        return t;
+      }
+      return new QListWidget(parent);
+    }
+    case Kind::SpinButton:
+      return new SpinArrows(parent);
+    case Kind::Gauge:
+      return new GaugeWidget(parent);
+    case Kind::Graph:
+      return new GraphWidget(parent);
+    case Kind::Menu:
+    case Kind::Timer:
+    case Kind::Component:
+      break;
+  }
+  return new QWidget(parent);
+}
+
+void View::adopt(QWidget* w, std::size_t idx) {
+  w->setMouseTracking(true);
+  // A control's mouse events are its own: they never reach the frame around it.
+  w->setAttribute(Qt::WA_NoMousePropagation);
+  w->installEventFilter(this);
+  by_widget_[w] = idx;
+}
+
+void View::connect_widget(Item& it) {
+  ui::Control* c = it.c;
+  auto operator_event = [this, c](std::function<void()> call) { dispatcher_.run_for(*c, call); };
+  switch (c->kind()) {
+    case Kind::CommandButton:
+    case Kind::OptionButton:
+    case Kind::CheckBox:
+      connect(static_cast<QAbstractButton*>(it.w), &QAbstractButton::clicked, this,
+              [operator_event, c] { operator_event([c] { c->click(); }); });
+      break;
+    case Kind::TextBox:
+      connect(static_cast<QLineEdit*>(it.w), &QLineEdit::textEdited, this,
+              [operator_event, c](const QString& t) {
+                operator_event([c, t] { c->type_text(t.toStdString()); });
+              });
+      break;
+    case Kind::ScrollBar:
+      connect(static_cast<QScrollBar*>(it.w), &QScrollBar::valueChanged, this,
+              [operator_event, c](int v) { operator_event([c, v] { c->set_value(v); }); });
+      break;
+    case Kind::ComboBox: {
+      auto* cb = static_cast<QComboBox*>(it.w);
+      connect(cb, &QComboBox::activated, this,
+              [operator_event, c](int i) { operator_event([c, i] { c->set_list_index(i); }); });
+      connect(cb->lineEdit(), &QLineEdit::textEdited, this, [operator_event, c](const QString& t) {
+        operator_event([c, t] { c->type_text(t.toStdString()); });
+      });
+      break;
+    }
+    case Kind::ListBox:
+      if (auto* lw = qobject_cast<QListWidget*>(it.w))
+        connect(lw, &QListWidget::currentRowChanged, this,
+                [operator_event, c](int i) { operator_event([c, i] { c->set_list_index(i); }); });
+      break;
+    case Kind::SpinButton: {
+      // One step up or down; the model's change action wraps the value where
+      // the control's positions wrap.
+      auto* s = static_cast<SpinArrows*>(it.w);
+      s->on_up = [operator_event, c] { operator_event([c] { c->set_value(c->value() + 1); }); };
+      s->on_down = [operator_event, c] { operator_event([c] { c->set_value(c->value() - 1); }); };
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void View::build_menu(ui::Control& m, QMenu* into) {
+  Item& it = items_[index_.at(&m)];
+  const auto items = window_.children_of(&m);
+  ui::Control* c = &m;
+  if (!items.empty()) {
+    QMenu* sub = into ? into->addMenu(qs(m.caption())) : top_->menuBar()->addMenu(qs(m.caption()));
+    sub->setObjectName(qs(m.key()));
+    it.m = sub;
+    it.a = sub->menuAction();
+    // A menu is "clicked" when it opens, so its items can be brought up to date.
+    connect(sub, &QMenu::aboutToShow, this,
+            [this, c] { dispatcher_.run_for(*c, [c] { c->click(); }); });
+    for (ui::Control* child : items) build_menu(*child, sub);
+  } else {
+    it.a = into ? into->addAction(qs(m.caption())) : top_->menuBar()->addAction(qs(m.caption()));
+    connect(it.a, &QAction::triggered, this,
+            [this, c] { dispatcher_.run_for(*c, [c] { c->click(); }); });
+  }
+  it.a->setObjectName(qs(m.key()));
+}
+
+void View::draw(Item& it) {
+  it.seen = it.c->revision();
+  ++it.draws;
+  if (it.w)
+    draw_widget(it);
+  else if (it.a)
+    draw_menu(it);
+  else if (it.t)
+    draw_timer(it);
+}
+
+void View::draw_widget(Item& it) {
+  const ui::Control& c = *it.c;
+  QWidget* w = it.w;
+  const QSignalBlocker block(w);
+  if (it.fill)
+    w->setGeometry(client_->rect());
+  else
+    w->setGeometry(to_px(c.place.left), to_px(c.place.top), std::max(1, to_px(c.place.width)),
+                   std::max(1, to_px(c.place.height)));
+  w->setFont(control_font(c.font_points, c.strike_through()));
+  w->setEnabled(c.enabled());
+  const QString text = qs(c.text());
+  switch (c.kind()) {
+    case Kind::Frame: {
+      auto* g = static_cast<QGroupBox*>(w);
+      g->setTitle(text);
+      g->setAutoFillBackground(c.back_colour() != ui::colour::none);
+      set_colours(g, QPalette::Window, QPalette::WindowText, c);
+      break;
+    }
+    case Kind::Panel:
+    case Kind::Label:
+    case Kind::Picture: {
+      auto* p = static_cast<PanelLabel*>(w);
+      if (p->text() != text) p->setText(text);
+      if (c.kind() == Kind::Label) p->setAutoFillBackground(c.back_colour() != ui::colour::none);
+      set_colours(p, QPalette::Window, QPalette::WindowText, c);
+      break;
+    }
+    case Kind::CommandButton: {
+      auto* b = static_cast<QPushButton*>(w);
+      b->setText(text);
+      set_colours(b, QPalette::Button, QPalette::ButtonText, c);
+      break;
+    }
+    case Kind::OptionButton:
+    case Kind::CheckBox: {
+      auto* b = static_cast<QAbstractButton*>(w);
+      b->setText(text);
+      b->setCheckable(true);
+      b->setChecked(c.checked());
+      b->setAutoFillBackground(c.back_colour() != ui::colour::none);
+      set_colours(b, QPalette::Window, QPalette::WindowText, c);
+      break;
+    }
+    case Kind::TextBox: {
+      auto* e = static_cast<QLineEdit*>(w);
+      if (e->text() != text) e->setText(text);
+      set_colours(e, QPalette::Base, QPalette::Text, c);
+      break;
+    }
+    case Kind::ScrollBar: {
+      auto* s = static_cast<QScrollBar*>(w);
+      s->setRange(c.min(), c.max());
+      s->setValue(c.value());
+      break;
+    }
+    case Kind::ComboBox: {
+      auto* cb = static_cast<QComboBox*>(w);
+      const QSignalBlocker block_edit(cb->lineEdit());
+      QStringList list;
+      for (const auto& s : c.items()) list << qs(s);
+      QStringList shown;
+      for (int i = 0; i < cb->count(); ++i) shown << cb->itemText(i);
+      if (list != shown) {
+        cb->clear();
+        cb->addItems(list);
+      }
+      cb->setCurrentIndex(c.list_index());
+      if (cb->currentText() != text) cb->setEditText(text);
+      set_colours(cb, QPalette::Base, QPalette::Text, c);
+      break;
+    }
+    case Kind::ListBox: {
+      if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        const auto& lines = c.items();
+        const bool appended_only =
+            lines.size() >= it.lines_shown &&
+            (it.lines_shown == 0 || lines[it.lines_shown - 1] == it.last_line);
+        if (!appended_only) {
+          t->clear();
+          it.lines_shown = 0;
+        }
+        for (std::size_t i = it.lines_shown; i < lines.size(); ++i)
+          t->appendPlainText(qs(lines[i]));
+        it.lines_shown = lines.size();
+        it.last_line = lines.empty() ? std::string() : lines.back();
+        set_colours(t, QPalette::Base, QPalette::Text, c);
+        break;
+      }
+      auto* lw = static_cast<QListWidget*>(w);
+      QStringList list;
+      for (const auto& s : c.items()) list << qs(s);
+      QStringList shown;
+      for (int i = 0; i < lw->count(); ++i) shown << lw->item(i)->text();
+      if (list != shown) {
+        lw->clear();
+        lw->addItems(list);
+      }
+      lw->setCurrentRow(c.list_index());
+      set_colours(lw, QPalette::Base, QPalette::Text, c);
+      break;
+    }
+    case Kind::SpinButton:
+      break;
+    case Kind::Gauge: {
+      auto* g = static_cast<GaugeWidget*>(w);
+      g->set_reading(c.fvalue(), c.min(), c.max());
+      g->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
+                     to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
+      break;
+    }
+    case Kind::Graph: {
+      auto* g = static_cast<GraphWidget*>(w);
+      g->set_points(c.points(), c.min(), c.max());
+      g->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
+                     to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
+      break;
+    }
+    case Kind::Menu:
+    case Kind::Timer:
+    case Kind::Component:
+      break;
+  }
+  w->setVisible(c.visible());
+}
+
+void View::draw_menu(Item& it) {
+  const ui::Control& c = *it.c;
+  QAction* a = it.a;
+  a->setText(qs(c.caption()));
+  a->setSeparator(c.caption() == "-");
+  a->setVisible(c.visible());
+  a->setEnabled(c.enabled());
+  // Only a checked item is checkable, so unchecked items show no empty box.
+  a->setCheckable(c.checked());
+  a->setChecked(c.checked());
+  QFont f = a->font();
+  f.setStrikeOut(c.strike_through());
+  a->setFont(f);
+}
+
+void View::draw_timer(Item& it) {
+  const ui::Control& c = *it.c;
+  const bool run = c.enabled() && c.interval_ms() > 0;
+  if (!run) {
+    it.t->stop();
+  } else if (!it.t->isActive() || c.starts() != it.timer_starts ||
+             c.interval_ms() != it.timer_interval) {
+    it.t->start(c.interval_ms());  // start() on a running timer begins the interval afresh
+  }
+  it.timer_starts = c.starts();
+  it.timer_interval = c.interval_ms();
+}
+
+void View::tick(Item& it) {
+  // A tick that opened a dialog lets events through; its own next tick waits.
+  if (it.ticking) return;
+  it.ticking = true;
+  ui::Control* c = it.c;
+  dispatcher_.run([c] { c->tick(); });
+  it.ticking = false;
+}
+
+void View::draw_window() {
+  window_seen_ = window_.revision();
+  window_drawn_ = true;
+  top_->setWindowTitle(qs(window_.caption()));
+  if (window_.visible()) {
+    if (!top_->isVisible()) {
+      top_->show();
+      top_->raise();
+    }
+  } else {
+    top_->hide();
+  }
+}
+
+void View::size_client() {
+  int right = 0, bottom = 0;
+  bool fills = false;
+  for (const Item& it : items_) {
+    if (!it.w || it.c->parent()) continue;
+    if (it.fill) {
+      fills = true;
+      continue;
+    }
+    right = std::max(right, it.c->place.left + it.c->place.width);
+    bottom = std::max(bottom, it.c->place.top + it.c->place.height);
+  }
+  // The same margin on the right and at the bottom as the layout keeps on the left.
+  constexpr int margin = 120;
+  const ui::Twips size = window_.size();
+  int w = std::max(to_px(size.width), right ? to_px(right + margin) : 0);
+  int h = std::max(to_px(size.height), bottom ? to_px(bottom + margin) : 0);
+  if (w <= 0) w = 320;
+  if (h <= 0) h = 200;
+  if (fills) {
+    client_->setMinimumSize(120, 80);
+    top_->resize(w, h + top_->menuBar()->sizeHint().height() * !top_->menuBar()->actions().empty());
+  } else {
+    client_->setFixedSize(w, h);
+    top_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  if (size.left || size.top) top_->move(to_px(size.left), to_px(size.top));
+  fit_fills();
+}
+
+void View::fit_fills() {
+  for (Item& it : items_)
+    if (it.fill && it.w) it.w->setGeometry(client_->rect());
+}
+
+void View::sync() {
+  for (Item& it : items_)
+    if (it.c->revision() != it.seen) draw(it);
+  if (!window_drawn_ || window_.revision() != window_seen_) draw_window();
+}
+
+void View::redraw(const ui::Control& c) {
+  if (Item* it = item_of(c)) draw(*it);
+}
+
+std::uint64_t View::draws(const ui::Control& c) const {
+  const Item* it = item_of(c);
+  return it ? it->draws : 0;
+}
+
+View::Item* View::item_of(const ui::Control& c) {
+  auto i = index_.find(&c);
+  return i == index_.end() ? nullptr : &items_[i->second];
+}
+
+const View::Item* View::item_of(const ui::Control& c) const {
+  auto i = index_.find(&c);
+  return i == index_.end() ? nullptr : &items_[i->second];
+}
+
+View::Item* View::item_of_widget(QObject* o) {
+  auto i = by_widget_.find(o);
+  return i == by_widget_.end() ? nullptr : &items_[i->second];
+}
+
+QWidget* View::widget(const ui::Control& c) const {
+  const Item* it = item_of(c);
+  return it ? it->w : nullptr;
+}
+
+QWidget* View::widget(std::string_view key) const {
+  const ui::Control* c = window_.find(key);
+  return c ? widget(*c) : nullptr;
+}
+
+QAction* View::action(const ui::Control& c) const {
+  const Item* it = item_of(c);
+  return it ? it->a : nullptr;
+}
+
+QMenu* View::menu(const ui::Control& c) const {
+  const Item* it = item_of(c);
+  return it ? it->m : nullptr;
+}
+
+QTimer* View::timer(const ui::Control& c) const {
+  const Item* it = item_of(c);
+  return it ? it->t : nullptr;
+}
+
+ui::Control* View::mouse_target(QWidget* w) {
+  for (QWidget* p = w; p && p != client_; p = p->parentWidget()) {
+    Item* it = item_of_widget(p);
+    if (it && p == it->w && p->isEnabled()) return it->c;
+  }
+  return nullptr;
+}
+
+void View::mouse_move_over(QWidget* w) {
+  if (ui::Control* c = mouse_target(w))
+    dispatcher_.run([c] { c->mouse_move(); });
+  else
+    dispatcher_.run([this] { window_.mouse_move(); });
+}
+
+bool View::eventFilter(QObject* o, QEvent* e) {
+  if (o == client_) {
+    if (e->type() == QEvent::MouseMove)
+      dispatcher_.run([this] { window_.mouse_move(); });
+    else if (e->type() == QEvent::Resize)
+      fit_fills();
+    return false;
+  }
+  Item* it = item_of_widget(o);
+  if (!it) return false;
+  auto* w = static_cast<QWidget*>(o);
+  ui::Control* c = it->c;
+  auto* panel = dynamic_cast<PanelLabel*>(it->w);
+  switch (e->type()) {
+    case QEvent::MouseMove:
+      mouse_move_over(w);
+      return false;
+    case QEvent::MouseButtonPress:
+      if (!w->isEnabled()) return false;
+      pressed_ = c;
+      it->after_double = false;
+      if (panel) panel->set_pressed(true);
+      dispatcher_.run([c] { c->mouse_down(); });
+      return false;
+    case QEvent::MouseButtonRelease: {
+      // The release belongs to the control the button went down on, even if it
+      // was disabled meanwhile: a keyed transmitter must unkey.
+      if (pressed_ != c) return false;
+      auto* me = static_cast<QMouseEvent*>(e);
+      const bool click = synthesises_click(c->kind()) && me->button() == Qt::LeftButton &&
+                         !it->after_double && w->rect().contains(me->position().toPoint());
+      pressed_ = nullptr;
+      it->after_double = false;
+      if (panel) panel->set_pressed(false);
+      dispatcher_.run([c] { c->mouse_up(); });
+      if (click) dispatcher_.run_for(*c, [c] { c->click(); });
+      return false;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (!w->isEnabled()) return false;
+      pressed_ = c;
+      it->after_double = true;
+      if (panel) panel->set_pressed(true);
+      dispatcher_.run_for(*c, [c] { c->double_click(); });
+      // A button must not take the second press of a double click as a click.
+      return qobject_cast<QAbstractButton*>(w) != nullptr;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      if (w != it->w && it->w->focusProxy() != w) return false;
+      const auto reason = static_cast<QFocusEvent*>(e)->reason();
+      // Opening a menu or switching to another program is not a change of control.
+      if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+      if (e->type() == QEvent::FocusIn)
+        dispatcher_.run([c] { c->got_focus(); });
+      else
+        dispatcher_.run([c] { c->lost_focus(); });
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kestrel::qt

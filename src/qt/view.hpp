@@ -1,0 +1,177 @@
+// The Qt front end of the control model.
+//
+// A View draws one ui::Window: a top-level window with a menu bar built from the
+// window's menu tree and one widget per control, placed from its twips. It draws
+// every control once at the start and afterwards only the controls whose revision
+// moved. Operator events on the widgets, timer ticks and every other event source
+// enter the model through the one Dispatcher, which runs the model call and then
+// brings every view up to date.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "qt/widgets.hpp"
+#include "ui/window.hpp"
+
+namespace kestrel::qt {
+
+class View;
+
+class Dispatcher {
+ public:
+  Dispatcher() = default;
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  // One event: runs the model call, then redraws what changed in every view,
+  // then runs after_event (where the program checks whether it should end).
+  void run(const std::function<void()>& call);
+  // An operator event on one control: as run, and that control is redrawn even
+  // when its revision did not move, because the widget may have changed itself
+  // (a radio button the model left selected, a menu check mark Qt toggled).
+  void run_for(const ui::Control& touched, const std::function<void()>& call);
+  // Brings every view up to date without running anything (before a modal
+  // dialog opens, or when pending events are let through).
+  void sync_all();
+
+  // Keeps a notification slot of a platform service (the serial port's receive
+  // notice, a DDE link's update) going through run, so what its handler changes
+  // is drawn. The model may set the slot again at any time; the new handler is
+  // taken in after the event that set it.
+  template <class... A>
+  void route(std::function<void(A...)>& slot);
+
+  void attach(View& v);
+  void detach(View& v);
+  View* view_of(const ui::Window& w) const;
+
+  std::function<void()> after_event;
+  // A model call that threw: the event is abandoned, the program goes on.
+  std::function<void(const std::string&)> on_fault;
+
+ private:
+  template <class... A>
+  struct Routed {
+    Dispatcher* d;
+    std::shared_ptr<std::function<void(A...)>> handler;
+    void operator()(A... a) const {
+      auto h = handler;
+      d->run([h, a...] {
+        if (*h) (*h)(a...);
+      });
+    }
+  };
+
+  void call_model(const std::function<void()>& call);
+  void keep_routes();
+  std::vector<View*> views_;
+  std::vector<std::function<void()>> routes_;
+};
+
+template <class... A>
+void Dispatcher::route(std::function<void(A...)>& slot) {
+  auto handler = std::make_shared<std::function<void(A...)>>();
+  auto keep = [this, &slot, handler] {
+    if (slot.template target<Routed<A...>>()) return;
+    *handler = std::move(slot);
+    slot = Routed<A...>{this, handler};
+  };
+  keep();
+  routes_.push_back(keep);
+}
+
+class View : public QObject {
+ public:
+  View(ui::Window& window, Dispatcher& dispatcher);
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  ui::Window& window() const { return window_; }
+  WindowWidget* top() const { return top_; }
+  // The area the controls are placed in (below the menu bar).
+  QWidget* client() const { return client_; }
+
+  // The widget drawing a control; nullptr for menus, timers and components.
+  QWidget* widget(const ui::Control& c) const;
+  // A menu item's action (a menu's own action for menus with items).
+  QAction* action(const ui::Control& c) const;
+  QMenu* menu(const ui::Control& c) const;
+  QTimer* timer(const ui::Control& c) const;
+  // Looks a control up by key and returns its widget (tests, screenshots).
+  QWidget* widget(std::string_view key) const;
+
+  // Redraws the controls whose revision moved, then the window itself.
+  void sync();
+  // Redraws one control whatever its revision.
+  void redraw(const ui::Control& c);
+  // How many times a control has been drawn.
+  std::uint64_t draws(const ui::Control& c) const;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  struct Item {
+    ui::Control* c = nullptr;
+    QWidget* w = nullptr;
+    QAction* a = nullptr;
+    QMenu* m = nullptr;
+    QTimer* t = nullptr;
+    std::uint64_t seen = 0;
+    std::uint64_t draws = 0;
+    bool fill = false;          // no place of its own: fills its window
+    bool after_double = false;  // the release ending a double click is not a click
+    bool ticking = false;       // a timer's tick is running
+    std::uint64_t timer_starts = 0;
+    int timer_interval = -1;
+    std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
+    std::string last_line;
+  };
+
+  void build();
+  Item& ensure_widget(ui::Control& c);
+  QWidget* make_widget(ui::Control& c, QWidget* parent);
+  void adopt(QWidget* w, std::size_t idx);
+  void build_menu(ui::Control& m, QMenu* into);
+  void connect_widget(Item& it);
+  void draw(Item& it);
+  void draw_widget(Item& it);
+  void draw_menu(Item& it);
+  void draw_timer(Item& it);
+  void draw_window();
+  void size_client();
+  void fit_fills();
+
+  Item* item_of(const ui::Control& c);
+  const Item* item_of(const ui::Control& c) const;
+  Item* item_of_widget(QObject* o);
+  // The control that takes a mouse event aimed at a widget: a disabled control
+  // hands it to the nearest enabled container; nullptr means the window background.
+  ui::Control* mouse_target(QWidget* w);
+  void mouse_move_over(QWidget* w);
+  void tick(Item& it);
+
+  ui::Window& window_;
+  Dispatcher& dispatcher_;
+  WindowWidget* top_ = nullptr;
+  QWidget* client_ = nullptr;
+  std::vector<Item> items_;
+  std::unordered_map<const ui::Control*, std::size_t> index_;
+  std::unordered_map<QObject*, std::size_t> by_widget_;
+  std::uint64_t window_seen_ = 0;
+  bool window_drawn_ = false;
+  const ui::Control* pressed_ = nullptr;
+};
+
+}  // namespace kestrel::qt

@@ -1,0 +1,132 @@
+// The few widgets Qt does not offer in the shape the control model needs: the 3-D
+// panel that doubles as a button, the gauge, the line graph, the spin button, option
+// buttons and check boxes that only mirror the model, and a top-level window whose
+// close button asks the model instead of closing.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+namespace kestrel::qt {
+
+// A 3-D frame: an etched outline with the caption set into its top edge.
+class FrameBox : public QGroupBox {
+ public:
+  explicit FrameBox(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// A 3-D panel showing its caption with the access letter underlined ("&Satellite").
+// Panels used as buttons are raised and look pressed while the mouse is held.
+class PanelLabel : public QLabel {
+ public:
+  enum class Look { Raised, Sunken, Flat };
+  PanelLabel(Look look, QWidget* parent);
+  Look look() const { return look_; }
+  void set_pressed(bool pressed);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void apply_bevel();
+  Look look_;
+  bool pressed_ = false;
+};
+
+// A horizontal bar gauge. Readings outside the scale draw as empty or full.
+class GaugeWidget : public QFrame {
+ public:
+  explicit GaugeWidget(QWidget* parent);
+  void set_reading(double value, int lo, int hi);
+  void set_colours(const QColor& bar, const QColor& back);
+  double value() const { return value_; }
+  // The filled share of the bar, 0 to 1.
+  double fraction() const;
+  QColor bar_colour() const { return bar_; }
+  QColor back_colour() const { return back_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  double value_ = 0;
+  int lo_ = 0, hi_ = 100;
+  QColor bar_, back_;
+};
+
+// A line graph of the points in order, left to right. The vertical scale is the
+// given range, or the points' own span when the range is empty.
+class GraphWidget : public QFrame {
+ public:
+  explicit GraphWidget(QWidget* parent);
+  void set_points(std::vector<double> points, int lo, int hi);
+  void set_colours(const QColor& line, const QColor& back);
+  const std::vector<double>& points() const { return points_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::vector<double> points_;
+  int lo_ = 0, hi_ = 0;
+  QColor line_, back_;
+};
+
+// The small up/down spin control: two arrow buttons, stacked when taller than wide.
+class SpinArrows : public QWidget {
+ public:
+  explicit SpinArrows(QWidget* parent);
+  std::function<void()> on_up, on_down;
+  QToolButton* up() const { return up_; }
+  QToolButton* down() const { return down_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+// Option buttons and check boxes that never change their own state: the model
+// decides what is selected and the view copies it. The whole of the control's
+// place takes the click, not only the indicator and caption.
+class OptionButton : public QRadioButton {
+ public:
+  explicit OptionButton(QWidget* parent);
+
+ protected:
+  void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class CheckButton : public QCheckBox {
+ public:
+  explicit CheckButton(QWidget* parent) : QCheckBox(parent) {}
+
+ protected:
+  void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A window whose title-bar close asks the model; the model decides whether it hides.
+class WindowWidget : public QMainWindow {
+ public:
+  WindowWidget() = default;
+  std::function<void()> on_close;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+};
+
+}  // namespace kestrel::qt
