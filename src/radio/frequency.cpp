@@ -36,11 +36,12 @@ ui::Control* band_option_for(app::Kestrel& k, double mhz) {
 
 // Encodes and sends one frequency frame. A value the four bytes cannot carry is
 // not sent at all: the radio would end up on a different frequency.
-void send_encoded(app::Kestrel& k, double mhz, std::uint8_t op, const std::string& what) {
+void send_encoded(app::Kestrel& k, double mhz, std::uint8_t op, const std::string& what,
+                  const std::string& note = "") {
   std::optional<Bcd> bcd = encode_frequency(mhz);
   if (!bcd) {
-    app::error_print_timed(
-        k, " " + what + " not sent: the radio cannot be set to " + app::freq_text(mhz) + " MHz");
+    app::error_print_timed(k, " " + what + " not sent: the radio cannot be set to " +
+                                  app::freq_text(mhz) + " MHz" + note);
     return;
   }
   send_frame(k, frame(op, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));
@@ -94,9 +95,10 @@ void send_rx_freq(app::Kestrel& k) {
   else if (k.st.full_duplex == "OFF" && !k.st.band_alignment_running)
     align_band(k);
   k.frm_main.txt_recieve.set_caption(app::freq_text(k.st.rx_freq_mhz));
-  double value = k.st.rx_freq_mhz;
-  if (k.st.rx_conv_on == "ON") value -= k.st.rx_conv_factor_mhz;
-  send_encoded(k, value, op, "Receive frequency");
+  if (k.st.rx_conv_on != "ON") return send_encoded(k, k.st.rx_freq_mhz, op, "Receive frequency");
+  send_encoded(k, k.st.rx_freq_mhz - k.st.rx_conv_factor_mhz, op, "Receive frequency",
+               " (" + app::freq_text(k.st.rx_freq_mhz) + " MHz less the converter's " +
+                   app::shortest(k.st.rx_conv_factor_mhz) + " MHz)");
 }
 
 void send_tx_freq(app::Kestrel& k) {

@@ -233,7 +233,9 @@ TEST_F(Terrestrial, TheConverterValueIsTheOneChecked) {
   st.rx_freq_mhz = 2402;
   send_rx_freq(r.k);
   EXPECT_TRUE(r.frames().empty());
-  EXPECT_NE(r.last_error().find("12.00000 MHz"), std::string::npos);
+  EXPECT_EQ(r.last_error(),
+            "2026-12-22 10:30:00 Receive frequency not sent: the radio cannot be set to "
+            "12.00000 MHz (2402.00000 MHz less the converter's 2390 MHz)");
   EXPECT_EQ(m.txt_recieve.text(), "2402.00000");
 }
 
