@@ -11,7 +11,7 @@ namespace {
 
 // --trace-cat: one line per frame written (">") and per block read ("<").
 void trace_bytes(bool on, char direction, const platform::Bytes& bytes) {
-  if (!on) return;
+  if (!on || bytes.empty()) return;
   const QByteArray time = QTime::currentTime().toString("HH:mm:ss.zzz").toLatin1();
   const std::string text = sim::hex(bytes.data(), bytes.size());
   std::fprintf(stderr, "%s CAT %c %s\n", time.constData(), direction, text.c_str());
@@ -49,6 +49,7 @@ QtSerialPort::QtSerialPort(std::string device_override, bool trace)
 bool QtSerialPort::open(int port_number) {
   device_ = device_override_.empty() ? device_for_port(port_number) : device_override_;
   failed_ = false;
+  ++generation_;
   if (device_.empty()) {
     error_ = "port " + std::to_string(port_number) + " is not one of 1 to 4";
     return false;
@@ -103,9 +104,14 @@ void QtSerialPort::fail(const QString& reason) {
   if (failed_ || !port_.isOpen()) return;
   failed_ = true;
   error_ = reason.toStdString();
-  // Closed once the signal that brought the news has returned.
+  // Closed once the signal that brought the news has returned, unless the
+  // port has been opened again meanwhile.
   QMetaObject::invokeMethod(
-      &port_, [this] { port_.close(); }, Qt::QueuedConnection);
+      &port_,
+      [this, generation = generation_] {
+        if (generation == generation_) port_.close();
+      },
+      Qt::QueuedConnection);
   if (on_failure) on_failure(error_);
 }
 

@@ -40,6 +40,7 @@ class QtSerialPort : public platform::SerialPort {
   bool trace_;
   bool failed_ = false;
   bool opening_ = false;
+  int generation_ = 0;  // counts opens
 };
 
 // The virtual FT-736R in-process. Its replies come back through a short timer,
