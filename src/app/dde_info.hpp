@@ -1,0 +1,56 @@
+// The program's own DDE server: the text boxes and labels of one window
+// published by control name. frm_diagnostic is served so, as topic "Info" of
+// the service "KESTREL", for the programs that drive or watch this one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dde.hpp"
+#include "ui/diagnostic_window.hpp"
+
+namespace kestrel::app {
+
+class WindowItems : public platform::DdeProvider {
+ public:
+  explicit WindowItems(ui::Window& window);
+
+  // The text of the text box or label of that name ("txt_cmd(1)" for a member
+  // of a control array); other controls are no items.
+  std::optional<std::string> request(const std::string& item) override;
+  // Sets the text as typing would: the control's change event runs when the text
+  // really changes.
+  bool poke(const std::string& item, const std::string& value) override;
+
+  // Sends every item whose text moved since the last push to its hot links. Run
+  // after each event: what one event changes several times goes out once, as it
+  // ended.
+  void push_changes();
+
+  platform::DdePublication* publication = nullptr;
+
+ private:
+  struct Item {
+    ui::Control* control;
+    std::uint64_t seen;
+    std::string pushed;
+  };
+  Item* find(const std::string& name);
+  std::vector<Item> items_;
+};
+
+struct InfoServer {
+  explicit InfoServer(ui::Window& w) : items(w) {}
+  WindowItems items;
+  std::unique_ptr<platform::DdePublication> publication;
+};
+
+// Serves frm_diagnostic. Null, with the reason in `error`, when the name cannot
+// be taken (another KESTREL runs, or the socket place is not ours).
+std::unique_ptr<InfoServer> serve_info(platform::DdeServer& server, ui::DiagnosticWindow& window,
+                                       std::string& error);
+
+}  // namespace kestrel::app

@@ -1,0 +1,24 @@
+#include "qt/info_server.hpp"
+
+namespace kestrel::qt {
+
+DdeDeliver deliver_through(Dispatcher& dispatcher) {
+  return [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
+}
+
+std::shared_ptr<app::InfoServer> start_info_server(platform::DdeServer& server,
+                                                   ui::DiagnosticWindow& window,
+                                                   Dispatcher& dispatcher, std::string& error) {
+  std::shared_ptr<app::InfoServer> info = app::serve_info(server, window, error);
+  if (!info) return nullptr;
+  std::weak_ptr<app::InfoServer> served = info;
+  std::function<void()> before = std::move(dispatcher.after_event);
+  // The links first: an event that ends the program still tells its clients.
+  dispatcher.after_event = [served, before] {
+    if (auto s = served.lock()) s->items.push_changes();
+    if (before) before();
+  };
+  return info;
+}
+
+}  // namespace kestrel::qt
