@@ -67,7 +67,8 @@ std::string usage_text() {
          "                      (default: the current directory)\n"
          "  --simulate          run against the built-in virtual FT-736R\n"
          "  --trace-cat         print every CAT frame and reply in hex on standard error\n"
-         "  --rigctld [HOST:]PORT  offer the radio to Hamlib clients on this port\n"
+         "  --rigctld [HOST:]PORT  let Hamlib programs drive the radio over the rigctld\n"
+         "                      protocol on PORT (on 127.0.0.1 unless HOST is given)\n"
          "  --help              show this help and exit\n"
          "  --version           show the program version and exit\n";
 }
