@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/station.hpp"
 #include "platform/services.hpp"
@@ -70,6 +71,9 @@ struct Kestrel {
     std::function<void(std::uint8_t)> disc_afc_correct;  // every S-meter reply
     std::function<void(const platform::Bytes&)> aqs_message;  // 15-byte blocks while AQS is on
   } hooks;
+
+  // The S-meter log, held open while logging is on.
+  std::unique_ptr<platform::AppendFile> log_file;
 
   // Every window, for the view and for lookups by name.
   std::vector<ui::Window*> windows() {

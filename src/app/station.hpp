@@ -122,9 +122,23 @@ struct Station {
 
   // --- S-meter logging --------------------------------------------------------
   std::string smeter_logging = "FALSE";
+  // Replies counted between log lines (busy squelch replies) and graph points
+  // (S-meter replies while the graph is active).
+  int log_tick = 0;
+  int graph_tick = 0;
+  bool graph_active = false;
+  // The antenna position of the last recalled memory, as the log records it.
+  int mem_azimuth = 0;
+  int mem_elevation = 0;
+  // The log file chosen in the dialog, and whether its lines cannot be written
+  // (so the error window says so once, not for every line).
+  std::string log_file_name;
+  bool log_write_failed = false;
 
   // --- Parallel port ------------------------------------------------------------
   int parport_byte = 0;
+  // The driver's last complaint, shown once; cleared when a write gets through.
+  std::string parport_error;
 
   // --- Watchdog -------------------------------------------------------------
   int watchdog_count = 0;

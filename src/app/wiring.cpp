@@ -4,7 +4,11 @@
 #include "app/messages.hpp"
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
+#include "features/parallel_port.hpp"
 #include "features/setup_dialogs.hpp"
+#include "features/smeter_graph.hpp"
+#include "features/smeter_log.hpp"
+#include "features/watchdog.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
@@ -36,6 +40,10 @@ void wire_all(Kestrel& k) {
   wire_maintenance(k);
   wire_help_menu(k);
   features::wire_aqs(k);
+  features::wire_watchdog(k);
+  features::wire_smeter_log(k);
+  features::wire_smeter_graph(k);
+  features::wire_parallel_port(k);
   features::wire_setup(k);
 }
 

@@ -22,6 +22,12 @@ void Control::touch() {
   revision_ = window_.next_revision();
 }
 
+void Control::set_place(Twips p) {
+  if (place == p) return;
+  place = p;
+  touch();
+}
+
 void Control::set_visible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
@@ -153,8 +159,34 @@ void Control::add_point(double y) {
 }
 
 void Control::clear_points() {
-  if (points_.empty()) return;
+  if (points_.empty() && next_point_ == 0) return;
   points_.clear();
+  next_point_ = 0;
+  touch();
+}
+
+void Control::set_point_count(int n) {
+  n = std::max(n, 1);
+  if (point_count_ == n) return;
+  point_count_ = n;
+  const auto span = static_cast<std::size_t>(n);
+  if (points_.size() > span) points_.resize(span);
+  if (next_point_ >= span) next_point_ = 0;
+  touch();
+}
+
+void Control::plot_point(double y) {
+  if (next_point_ < points_.size())
+    points_[next_point_] = y;
+  else
+    points_.push_back(y);
+  ++next_point_;
+  if (point_count_ > 0 && next_point_ >= static_cast<std::size_t>(point_count_)) next_point_ = 0;
+  touch();
+}
+
+void Control::request_copy() {
+  ++copy_requests_;
   touch();
 }
 

@@ -55,6 +55,7 @@ enum class Kind {
 // Position and size in twips (1/1440 inch), relative to the parent container.
 struct Twips {
   int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Twips&) const = default;
 };
 
 class Window;
@@ -125,7 +126,27 @@ class Control {
   // Graph points (y values in order).
   const std::vector<double>& points() const { return points_; }
   void add_point(double y);
+  // Also starts the next plot_point at the beginning of the span.
   void clear_points();
+  // A graph's span: how many points its time axis holds (0: as many as it has).
+  int point_count() const { return point_count_; }
+  // At least 1; points beyond a shorter span are dropped.
+  void set_point_count(int n);
+  // Where plot_point stores the next point.
+  std::size_t next_point() const { return next_point_; }
+  // Stores y as the next point of the span and moves on; after the last point
+  // of the span it starts again at the beginning, writing over the oldest trace
+  // as a chart recorder does.
+  void plot_point(double y);
+  // Graph labelling, read by the view: the value axis, and the time axis with
+  // how many points make one of its units.
+  std::string axis_label;
+  std::string time_axis_label;
+  int points_per_time_unit = 0;
+  // Asks the view to copy the control's picture to the clipboard; the view copies
+  // once for every request it has not yet served.
+  void request_copy();
+  std::uint64_t copy_requests() const { return copy_requests_; }
 
   // Timers: enabled is "running". Each start (disabled to enabled) counts, so
   // that a stop followed by a start restarts the interval.
@@ -135,6 +156,8 @@ class Control {
 
   // Layout (read by the view).
   Twips place;
+  // Moves or resizes the control from code, so the view draws it in its new place.
+  void set_place(Twips p);
   int font_points = 0;  // 0: the default size
   std::string help;     // shown in the help strip when the mouse moves over the control
 
@@ -194,6 +217,9 @@ class Control {
   std::vector<std::string> items_;
   int list_index_ = -1;
   std::vector<double> points_;
+  int point_count_ = 0;
+  std::size_t next_point_ = 0;
+  std::uint64_t copy_requests_ = 0;
   int interval_ms_ = 0;
   std::uint64_t starts_ = 0;
   std::uint64_t revision_ = 0;

@@ -61,4 +61,8 @@ void Window::mouse_move() {
   if (on_mouse_move) on_mouse_move();
 }
 
+void Window::resize(int width, int height) {
+  if (on_resize) on_resize(width, height);
+}
+
 }  // namespace kestrel::ui

@@ -42,10 +42,14 @@ class Window {
 
   // The mouse moved over the window's own background (no control under it).
   void mouse_move();
+  // The operator resized the window: its inner width and height in twips. Only a
+  // window with an on_resize action can be resized; the action places the controls.
+  void resize(int width, int height);
 
   // Where help texts go (the main window's help strip).
   std::function<void(const std::string&)> help_sink;
   std::function<void()> on_close, on_mouse_move, on_show, on_hide;
+  std::function<void(int width, int height)> on_resize;
 
   std::uint64_t revision() const { return revision_; }
   std::uint64_t next_revision() { return ++counter_; }

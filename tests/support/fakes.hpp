@@ -99,11 +99,19 @@ class FakeEnvironment : public platform::Environment {
 
 class FakeParallel : public platform::ParallelPort {
  public:
+  std::string set_address(int address) override {
+    addresses.push_back(address);
+    return fail;
+  }
   std::string write(int address, std::uint8_t byte) override {
+    if (!fail.empty()) return fail;
     writes.emplace_back(address, byte);
     return {};
   }
+  std::vector<int> addresses;
   std::vector<std::pair<int, std::uint8_t>> writes;
+  // The driver's complaint for every call, when set.
+  std::string fail;
 };
 
 class FakeProcess : public platform::ProcessStarter {
