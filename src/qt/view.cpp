@@ -77,6 +77,17 @@ void set_colours(QWidget* w, QPalette::ColorRole back, QPalette::ColorRole fore,
 
 const QColor gauge_bar_default(0, 0, 128);
 
+QStringList to_list(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const auto& s : items) list << qs(s);
+  return list;
+}
+
+void draw_scale(ScaleFrame* f, const ui::Control& c) {
+  f->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
+                 to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
+}
+
 }  // namespace
 
 // --- Dispatcher ----------------------------------------------------------------
@@ -398,8 +409,7 @@ void View::draw_widget(Item& it) {
     case Kind::ComboBox: {
       auto* cb = static_cast<QComboBox*>(w);
       const QSignalBlocker block_edit(cb->lineEdit());
-      QStringList list;
-      for (const auto& s : c.items()) list << qs(s);
+      const QStringList list = to_list(c.items());
       QStringList shown;
       for (int i = 0; i < cb->count(); ++i) shown << cb->itemText(i);
       if (list != shown) {
@@ -429,8 +439,7 @@ void View::draw_widget(Item& it) {
         break;
       }
       auto* lw = static_cast<QListWidget*>(w);
-      QStringList list;
-      for (const auto& s : c.items()) list << qs(s);
+      const QStringList list = to_list(c.items());
       QStringList shown;
       for (int i = 0; i < lw->count(); ++i) shown << lw->item(i)->text();
       if (list != shown) {
@@ -446,15 +455,13 @@ void View::draw_widget(Item& it) {
     case Kind::Gauge: {
       auto* g = static_cast<GaugeWidget*>(w);
       g->set_reading(c.fvalue(), c.min(), c.max());
-      g->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
-                     to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
+      draw_scale(g, c);
       break;
     }
     case Kind::Graph: {
       auto* g = static_cast<GraphWidget*>(w);
       g->set_points(c.points(), c.min(), c.max());
-      g->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
-                     to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
+      draw_scale(g, c);
       break;
     }
     case Kind::Menu:

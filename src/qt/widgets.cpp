@@ -85,22 +85,26 @@ void PanelLabel::paintEvent(QPaintEvent*) {
   draw_caption(p, r, flags, this, text(), foregroundRole());
 }
 
-GaugeWidget::GaugeWidget(QWidget* parent) : QFrame(parent) {
+ScaleFrame::ScaleFrame(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
 }
 
-void GaugeWidget::set_reading(double value, int lo, int hi) {
-  value_ = value;
+void ScaleFrame::set_colours(const QColor& fore, const QColor& back) {
+  fore_ = fore;
+  back_ = back;
+  update();
+}
+
+void ScaleFrame::set_scale(int lo, int hi) {
   lo_ = lo;
   hi_ = hi;
   update();
 }
 
-void GaugeWidget::set_colours(const QColor& bar, const QColor& back) {
-  bar_ = bar;
-  back_ = back;
-  update();
+void GaugeWidget::set_reading(double value, int lo, int hi) {
+  value_ = value;
+  set_scale(lo, hi);
 }
 
 double GaugeWidget::fraction() const {
@@ -113,26 +117,13 @@ void GaugeWidget::paintEvent(QPaintEvent*) {
   const QRect inner = contentsRect();
   p.fillRect(inner, back_);
   const int filled = static_cast<int>(std::lround(fraction() * inner.width()));
-  if (filled > 0) p.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), bar_);
+  if (filled > 0) p.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fore_);
   drawFrame(&p);
-}
-
-GraphWidget::GraphWidget(QWidget* parent) : QFrame(parent) {
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  setLineWidth(1);
 }
 
 void GraphWidget::set_points(std::vector<double> points, int lo, int hi) {
   points_ = std::move(points);
-  lo_ = lo;
-  hi_ = hi;
-  update();
-}
-
-void GraphWidget::set_colours(const QColor& line, const QColor& back) {
-  line_ = line;
-  back_ = back;
-  update();
+  set_scale(lo, hi);
 }
 
 void GraphWidget::paintEvent(QPaintEvent*) {
@@ -168,7 +159,7 @@ void GraphWidget::paintEvent(QPaintEvent*) {
         path.lineTo(pt);
     }
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(line_, 1.5));
+    p.setPen(QPen(fore_, 1.5));
     if (ys.size() == 1)
       p.drawPoint(path.currentPosition());
     else

@@ -43,34 +43,43 @@ class PanelLabel : public QLabel {
   bool pressed_ = false;
 };
 
-// A horizontal bar gauge. Readings outside the scale draw as empty or full.
-class GaugeWidget : public QFrame {
+// A sunken panel drawing readings against a scale in two colours: the gauge
+// and the line graph.
+class ScaleFrame : public QFrame {
  public:
-  explicit GaugeWidget(QWidget* parent);
+  explicit ScaleFrame(QWidget* parent);
+  void set_colours(const QColor& fore, const QColor& back);
+  QColor fore_colour() const { return fore_; }
+  QColor back_colour() const { return back_; }
+
+ protected:
+  void set_scale(int lo, int hi);
+  int lo_ = 0, hi_ = 100;
+  QColor fore_, back_;
+};
+
+// A horizontal bar gauge. Readings outside the scale draw as empty or full.
+class GaugeWidget : public ScaleFrame {
+ public:
+  explicit GaugeWidget(QWidget* parent) : ScaleFrame(parent) {}
   void set_reading(double value, int lo, int hi);
-  void set_colours(const QColor& bar, const QColor& back);
   double value() const { return value_; }
   // The filled share of the bar, 0 to 1.
   double fraction() const;
-  QColor bar_colour() const { return bar_; }
-  QColor back_colour() const { return back_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
   double value_ = 0;
-  int lo_ = 0, hi_ = 100;
-  QColor bar_, back_;
 };
 
 // A line graph of the points in order, left to right. The vertical scale is the
 // given range, or the points' own span when the range is empty.
-class GraphWidget : public QFrame {
+class GraphWidget : public ScaleFrame {
  public:
-  explicit GraphWidget(QWidget* parent);
+  explicit GraphWidget(QWidget* parent) : ScaleFrame(parent) {}
   void set_points(std::vector<double> points, int lo, int hi);
-  void set_colours(const QColor& line, const QColor& back);
   const std::vector<double>& points() const { return points_; }
 
  protected:
@@ -78,8 +87,6 @@ class GraphWidget : public QFrame {
 
  private:
   std::vector<double> points_;
-  int lo_ = 0, hi_ = 0;
-  QColor line_, back_;
 };
 
 // The small up/down spin control: two arrow buttons, stacked when taller than wide.
