@@ -1,0 +1,143 @@
+// The main window as drawn by Qt, checked against the hand-written table of the
+// window: every control and menu item has its widget with the caption and initial
+// state, and an operator's click on a widget or a menu item reaches the control's slot.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt/event_wait.hpp"
+#include "qt/view.hpp"
+#include "support/main_window_table.hpp"
+#include "ui/main_window.hpp"
+
+namespace kestrel::test {
+namespace {
+
+using ui::Control;
+using ui::Kind;
+
+// What a widget shows as its caption, whichever kind of widget draws the control.
+std::string shown_caption(const QWidget* w) {
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title().toStdString();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().toStdString();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text().toStdString();
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text().toStdString();
+  return "";
+}
+
+bool shown_checked(const QWidget* w) {
+  auto* b = qobject_cast<const QAbstractButton*>(w);
+  return b && b->isChecked();
+}
+
+struct MainWindowView : ::testing::Test {
+  void SetUp() override {
+    ensure_qt_app();
+    window.show();
+    view = std::make_unique<qt::View>(window, dispatcher);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->top()));
+  }
+  QWidget* widget(const char* name) const { return view->widget(std::string_view(name)); }
+
+  ui::MainWindow window;
+  qt::Dispatcher dispatcher;
+  std::unique_ptr<qt::View> view;
+};
+
+TEST_F(MainWindowView, EveryControlHasItsWidgetWithCaptionAndInitialState) {
+  for (const ControlRow& row : main_window_controls) {
+    SCOPED_TRACE(row.name);
+    QWidget* w = widget(row.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), *row.parent ? widget(row.parent) : view->client());
+    EXPECT_EQ(shown_caption(w), row.caption);
+    EXPECT_EQ(shown_checked(w), (row.state & on) != 0);
+    // Against the parent, so a child of a hidden or disabled frame is judged on its own.
+    EXPECT_EQ(w->isVisibleTo(w->parentWidget()), (row.state & hidden) == 0);
+    EXPECT_EQ(w->isEnabledTo(w->parentWidget()), (row.state & disabled) == 0);
+  }
+}
+
+// The menu bar and its menus, depth first, as (item, the menu it sits in).
+void collect(const QList<QAction*>& actions, const std::string& parent,
+             std::vector<std::pair<std::string, std::string>>& out) {
+  for (QAction* a : actions) {
+    out.emplace_back(a->objectName().toStdString(), parent);
+    if (QMenu* sub = a->menu()) collect(sub->actions(), a->objectName().toStdString(), out);
+  }
+}
+
+TEST_F(MainWindowView, MenuBarHoldsTheMenuTreeInOrderWithCaptionsAndStates) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  collect(view->top()->menuBar()->actions(), "", shown);
+  ASSERT_EQ(shown.size(), std::size(main_window_menus));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const MenuRow& row = main_window_menus[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(shown[i].first, row.name) << "menu order";
+    EXPECT_EQ(shown[i].second, row.parent);
+    const QAction* a = view->action(*window.find(row.name));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text().toStdString(), row.caption);
+    EXPECT_EQ(a->isChecked(), (row.state & on) != 0);
+    EXPECT_EQ(a->isVisible(), (row.state & hidden) == 0);
+    // Qt takes a hidden action out of use as well, so only a shown one tells.
+    if (a->isVisible()) {
+      EXPECT_EQ(a->isEnabled(), (row.state & disabled) == 0);
+    }
+  }
+}
+
+TEST_F(MainWindowView, AClickOnAnyEnabledWidgetReachesItsControlsSlot) {
+  int clicked = 0;
+  const Control* last = nullptr;
+  // The operator's click, delivered to whatever lies under the pointer.
+  auto operator_click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+  for (const ControlRow& row : main_window_controls) {
+    if (row.state & (hidden | disabled)) continue;
+    if (row.kind == Kind::TextBox || row.kind == Kind::ScrollBar || row.kind == Kind::SpinButton)
+      continue;  // these take typing, dragging or arrows, not clicks
+    SCOPED_TRACE(row.name);
+    Control* c = window.find(row.name);
+    if (c->parent() && !c->parent()->enabled()) continue;
+    c->on_click = [&, c] {
+      ++clicked;
+      last = c;
+    };
+    const int before = clicked;
+    operator_click(widget(row.name));
+    EXPECT_EQ(clicked, before + 1);
+    EXPECT_EQ(last, c);
+  }
+  ASSERT_GT(clicked, 0);
+
+  // A click on an option button leaves the model's selection on the screen.
+  operator_click(widget("opt_70cm"));
+  EXPECT_TRUE(window.opt_70cm.checked());
+  EXPECT_TRUE(shown_checked(widget("opt_70cm")));
+  EXPECT_FALSE(shown_checked(widget("opt_2m")));
+}
+
+TEST_F(MainWindowView, TriggeringAMenuItemReachesItsSlot) {
+  for (const MenuRow& row : main_window_menus) {
+    Control* c = window.find(row.name);
+    if (!window.children_of(c).empty() || (row.state & disabled)) continue;
+    SCOPED_TRACE(row.name);
+    int runs = 0;
+    c->on_click = [&] { ++runs; };
+    view->action(*c)->trigger();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::test
