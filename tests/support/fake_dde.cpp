@@ -19,6 +19,7 @@ struct Topic {
 struct Link {
   std::string item;
   DdeCallback on_data;
+  bool live = false;  // the server has taken the advise: changes go to it from now on
 };
 
 }  // namespace
@@ -66,7 +67,7 @@ class FakeConversation : public platform::DdeConversation {
     if (existing != links_.end())
       existing->on_data = on_data;
     else
-      links_.push_back(Link{item, on_data});
+      links_.push_back(Link{item, on_data, false});
     post(
         [this, item] {
           std::optional<std::string> v = t_->provider->request(item);
@@ -75,6 +76,8 @@ class FakeConversation : public platform::DdeConversation {
             if (cb) cb(DdeReply{"", "unknown item " + item});
             return;
           }
+          for (Link& l : links_)
+            if (dde_same_name(l.item, item)) l.live = true;
           deliver(item, *v);
         },
         {});
@@ -122,8 +125,12 @@ class FakeConversation : public platform::DdeConversation {
         return;
       }
   }
+  // A change the server pushes: only to a link it has taken already.
   void post_delivery(const std::string& item, const std::string& value) {
-    post([this, item, value] { deliver(item, value); }, {});
+    bool live = false;
+    for (const Link& l : links_)
+      if (dde_same_name(l.item, item)) live = l.live;
+    if (live) post([this, item, value] { deliver(item, value); }, {});
   }
 
   // The server ended the conversation: waiting transactions fail, then on_closed.
