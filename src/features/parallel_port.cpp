@@ -56,6 +56,7 @@ void parport_apply_address(app::Kestrel& k) {
   if (!has_port(k)) {
     menu.set_enabled(false);
     k.frm_parallel.hide();
+    report(k, k.svc.parallel.set_address(0));
     return;
   }
   const int address = k.st.parallel_port_address;

@@ -55,6 +55,14 @@ void PpdevPort::release() {
 }
 
 std::string PpdevPort::set_address(int address) {
+  if (address <= 0) {
+    // No port: another program may have the device.
+    release();
+    address_ = address;
+    device_.clear();
+    error_ = "No parallel port is set up";
+    return {};
+  }
   std::string device = override_;
   if (device.empty()) {
     const auto known = ppdev_device_for(address);
@@ -99,6 +107,7 @@ std::string PpdevPort::write(int address, std::uint8_t byte) {
   // permitted later starts working without a restart.
   if (fd_ < 0 || address != address_) {
     if (std::string error = set_address(address); !error.empty()) return error;
+    if (fd_ < 0) return error_;
   }
 #ifdef __linux__
   unsigned char data = byte;

@@ -108,7 +108,8 @@ class ParallelPort {
   virtual ~ParallelPort() = default;
   // Makes the port at the I/O address the one written to, so a port that cannot
   // be reached is known before the first byte. Empty on success, otherwise the
-  // reason, naming the device.
+  // reason, naming the device. An address of 0 or less means no port: a device
+  // held is let go.
   virtual std::string set_address(int /*address*/) { return {}; }
   // Writes one byte to the data register at the I/O address. Empty on success.
   virtual std::string write(int address, std::uint8_t byte) = 0;

@@ -80,8 +80,8 @@ class ControlArray {
   Control& operator[](std::size_t i) { return *items_[i - First]; }
   const Control& operator[](std::size_t i) const { return *items_[i - First]; }
   static constexpr std::size_t size() { return N; }
-  auto begin() { return items_.begin(); }
-  auto end() { return items_.end(); }
+  auto begin() { return std::begin(items_); }
+  auto end() { return std::end(items_); }
 
  private:
   template <std::size_t... I>
