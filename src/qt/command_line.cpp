@@ -48,6 +48,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       out.options.simulate = true;
     } else if (a == "--trace-cat") {
       out.options.trace_cat = true;
+    } else if (a == "--parport") {
+      if (!value(out.options.parport)) return fail("--parport needs a device path");
     } else if (a == "--rigctld") {
       if (!value(out.options.rigctld) || !valid_rigctld(out.options.rigctld))
         return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
@@ -69,6 +71,7 @@ std::string usage_text() {
          "  --trace-cat         print every CAT frame and reply in hex on standard error\n"
          "  --rigctld [HOST:]PORT  let Hamlib programs drive the radio over the rigctld\n"
          "                      protocol on PORT (on 127.0.0.1 unless HOST is given)\n"
+         "  --parport DEVICE    parallel-port device (instead of the one for the address)\n"
          "  --help              show this help and exit\n"
          "  --version           show the program version and exit\n";
 }

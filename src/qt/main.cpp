@@ -21,6 +21,7 @@
 #include "app/startup.hpp"
 #include "app/wiring.hpp"
 #include "platform/dir_files.hpp"
+#include "platform/ppdev_port.hpp"
 #include "qt/command_line.hpp"
 #include "qt/look.hpp"
 #include "qt/platform_services.hpp"
@@ -82,7 +83,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   qt::QtPrompts prompts{data_dir};
   qt::QtClock clock;
   qt::QtEnvironment env;
-  qt::NullParallelPort parallel;
+  platform::PpdevPort parallel{options.parport};
   qt::QtProcessStarter process;
   std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(options);
   std::unique_ptr<platform::Pacer> pacer = qt::make_pacer();

@@ -11,6 +11,7 @@ struct Options {
   bool simulate = false; // --simulate: the virtual FT-736R, in-process
   bool trace_cat = false;  // --trace-cat: every frame and reply in hex on standard error
   std::string rigctld;   // --rigctld [HOST:]PORT
+  std::string parport;   // --parport DEVICE: the parallel-port device whatever the address
 };
 
 }  // namespace kestrel::qt

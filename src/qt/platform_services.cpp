@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kestrel::qt {
@@ -90,13 +89,6 @@ std::optional<std::string> QtEnvironment::get(const std::string& name) const {
   const char* v = std::getenv(name.c_str());
   if (!v) return std::nullopt;
   return std::string(v);
-}
-
-std::string NullParallelPort::write(int address, std::uint8_t byte) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "No parallel port driver: byte %u not written to address %d",
-                static_cast<unsigned>(byte), address);
-  return buf;
 }
 
 std::string QtProcessStarter::start(const std::string& command_line, int) {

@@ -49,13 +49,6 @@ class QtEnvironment : public platform::Environment {
   std::optional<std::string> get(const std::string& name) const override;
 };
 
-// There is no parallel-port driver on this build: every write reports why it
-// did not happen, so the caller can tell the operator.
-class NullParallelPort : public platform::ParallelPort {
- public:
-  std::string write(int address, std::uint8_t byte) override;
-};
-
 // Starts a program as its own process. The command line is split into the
 // program and its arguments and run directly, never through a shell, so nothing
 // in it is interpreted as shell syntax. The window-state code has no meaning to

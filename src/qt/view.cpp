@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -148,6 +149,7 @@ View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispat
   client_->installEventFilter(this);
   top_->setCentralWidget(client_);
   top_->on_close = [this] { dispatcher_.run([this] { window_.close(); }); };
+  resizable_ = static_cast<bool>(window_.on_resize);
   build();
   for (Item& it : items_) draw(it);
   size_client();
@@ -460,7 +462,8 @@ void View::draw_widget(Item& it) {
     }
     case Kind::Graph: {
       auto* g = static_cast<GraphWidget*>(w);
-      g->set_points(c.points(), c.min(), c.max());
+      g->set_trace(Trace{c.points(), c.min(), c.max(), c.point_count(), c.next_point(), text,
+                         qs(c.axis_label), qs(c.time_axis_label), c.points_per_time_unit});
       draw_scale(g, c);
       break;
     }
@@ -470,6 +473,10 @@ void View::draw_widget(Item& it) {
       break;
   }
   w->setVisible(c.visible());
+  if (c.copy_requests() != it.copies) {
+    it.copies = c.copy_requests();
+    QGuiApplication::clipboard()->setPixmap(w->grab());
+  }
 }
 
 void View::draw_menu(Item& it) {
@@ -535,22 +542,38 @@ void View::size_client() {
     right = std::max(right, it.c->place.left + it.c->place.width);
     bottom = std::max(bottom, it.c->place.top + it.c->place.height);
   }
-  // The same margin on the right and at the bottom as the layout keeps on the left.
-  constexpr int margin = 120;
+  // The same margin on the right and at the bottom as the layout keeps on the
+  // left; a window that places its own controls is as large as it says.
+  const int margin = resizable_ ? 0 : 120;
   const ui::Twips size = window_.size();
   int w = std::max(to_px(size.width), right ? to_px(right + margin) : 0);
   int h = std::max(to_px(size.height), bottom ? to_px(bottom + margin) : 0);
   if (w <= 0) w = 320;
   if (h <= 0) h = 200;
-  if (fills) {
+  if (fills || resizable_) {
     client_->setMinimumSize(120, 80);
-    top_->resize(w, h + top_->menuBar()->sizeHint().height() * !top_->menuBar()->actions().empty());
+    const QWidget* bar = top_->menuWidget();  // only windows with menus have one
+    top_->resize(w, h + (bar ? bar->sizeHint().height() : 0));
   } else {
     client_->setFixedSize(w, h);
     top_->layout()->setSizeConstraint(QLayout::SetFixedSize);
   }
   if (size.left || size.top) top_->move(to_px(size.left), to_px(size.top));
   fit_fills();
+}
+
+void View::report_resize() {
+  if (!resizable_ || resize_posted_) return;
+  resize_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        resize_posted_ = false;
+        const int w = client_->width() * twips_per_pixel;
+        const int h = client_->height() * twips_per_pixel;
+        dispatcher_.run([this, w, h] { window_.resize(w, h); });
+      },
+      Qt::QueuedConnection);
 }
 
 void View::fit_fills() {
@@ -632,8 +655,10 @@ bool View::eventFilter(QObject* o, QEvent* e) {
   if (o == client_) {
     if (e->type() == QEvent::MouseMove)
       dispatcher_.run([this] { window_.mouse_move(); });
-    else if (e->type() == QEvent::Resize)
+    else if (e->type() == QEvent::Resize) {
       fit_fills();
+      report_resize();
+    }
     return false;
   }
   Item* it = item_of_widget(o);

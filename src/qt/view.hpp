@@ -137,6 +137,7 @@ class View : public QObject {
     int timer_interval = -1;
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
+    std::uint64_t copies = 0;  // copy-to-clipboard requests served
   };
 
   void build();
@@ -152,6 +153,9 @@ class View : public QObject {
   void draw_window();
   void size_client();
   void fit_fills();
+  // The operator resized a window that places its own controls: the model is told
+  // once the resizing has settled, as one event.
+  void report_resize();
 
   Item* item_of(const ui::Control& c);
   const Item* item_of(const ui::Control& c) const;
@@ -171,6 +175,8 @@ class View : public QObject {
   std::unordered_map<QObject*, std::size_t> by_widget_;
   std::uint64_t window_seen_ = 0;
   bool window_drawn_ = false;
+  bool resizable_ = false;
+  bool resize_posted_ = false;
   const ui::Control* pressed_ = nullptr;
 };
 

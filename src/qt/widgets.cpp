@@ -121,50 +121,127 @@ void GaugeWidget::paintEvent(QPaintEvent*) {
   drawFrame(&p);
 }
 
-void GraphWidget::set_points(std::vector<double> points, int lo, int hi) {
-  points_ = std::move(points);
-  set_scale(lo, hi);
+void GraphWidget::set_trace(Trace t) {
+  trace_ = std::move(t);
+  set_scale(trace_.lo, trace_.hi);
+}
+
+std::pair<double, double> GraphWidget::value_scale() const {
+  double lo = trace_.lo, hi = trace_.hi;
+  if (hi > lo) return {lo, hi};
+  bool any = false;
+  for (double y : trace_.points) {
+    if (!std::isfinite(y)) continue;
+    lo = any ? std::min(lo, y) : y;
+    hi = any ? std::max(hi, y) : y;
+    any = true;
+  }
+  if (!any) return {0, 1};
+  if (hi <= lo) hi = lo + 1;
+  return {lo, hi};
+}
+
+QRectF GraphWidget::plot_area() const {
+  const QFontMetrics fm(font());
+  const QRect r = contentsRect();
+  const double top = r.top() + (trace_.title.isEmpty() ? fm.height() / 2.0 : fm.height() * 1.5);
+  const double left = r.left() + (trace_.value_label.isEmpty() ? 0 : fm.height() * 1.3) +
+                      fm.horizontalAdvance(QStringLiteral("-000")) + 6;
+  const double bottom = r.bottom() - fm.height() * (trace_.time_label.isEmpty() ? 1.3 : 2.4) - 2;
+  const double right = r.right() - fm.horizontalAdvance(QStringLiteral("00"));
+  return QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+QPointF GraphWidget::point_at(std::size_t i, double y) const {
+  const QRectF area = plot_area();
+  const std::size_t slot_count =
+      trace_.span > 0 ? static_cast<std::size_t>(trace_.span) : trace_.points.size();
+  const double step = slot_count > 1 ? area.width() / static_cast<double>(slot_count - 1) : 0;
+  const auto [lo, hi] = value_scale();
+  const double share = std::clamp((y - lo) / (hi - lo), 0.0, 1.0);
+  return {area.left() + step * static_cast<double>(i), area.bottom() - share * area.height()};
 }
 
 void GraphWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QRectF inner = contentsRect().adjusted(2, 2, -2, -2);
   p.fillRect(contentsRect(), back_);
-  // Quarter lines, as on a chart recorder.
-  p.setPen(QPen(back_.lightness() > 128 ? QColor(200, 200, 200) : QColor(80, 80, 80), 0));
-  for (int i = 1; i < 4; ++i) {
-    const double y = inner.top() + inner.height() * i / 4.0;
-    p.drawLine(QPointF(inner.left(), y), QPointF(inner.right(), y));
+  p.setFont(font());
+  const QFontMetrics fm(font());
+  const QRectF area = plot_area();
+  const QColor ink = back_.lightness() > 128 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+  const QColor grid = back_.lightness() > 128 ? QColor(200, 200, 200) : QColor(80, 80, 80);
+  const auto [lo, hi] = value_scale();
+
+  if (!trace_.title.isEmpty()) {
+    p.setPen(ink);
+    p.drawText(QRectF(contentsRect()).adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+               trace_.title);
   }
-  std::vector<double> ys;
-  for (double y : points_)
-    if (std::isfinite(y)) ys.push_back(y);
-  if (!ys.empty()) {
-    double lo = lo_, hi = hi_;
-    if (hi <= lo) {
-      auto [mn, mx] = std::minmax_element(ys.begin(), ys.end());
-      lo = *mn;
-      hi = *mx;
-      if (hi <= lo) hi = lo + 1;
+  // Value axis: five lines from the bottom of the scale to its top.
+  for (int i = 0; i <= 4; ++i) {
+    const double v = lo + (hi - lo) * i / 4.0;
+    const double y = area.bottom() - area.height() * i / 4.0;
+    p.setPen(QPen(grid, 0));
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    p.setPen(ink);
+    p.drawText(QRectF(area.left() - 60, y - fm.height() / 2.0, 56, fm.height()),
+               Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 4));
+  }
+  if (!trace_.value_label.isEmpty()) {
+    p.save();
+    p.translate(contentsRect().left() + fm.height() * 0.2, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-area.height() / 2, 0, area.height(), fm.height()), Qt::AlignCenter,
+               trace_.value_label);
+    p.restore();
+  }
+  // Time axis: a mark at every unit, labelled as far apart as the labels need.
+  const std::size_t slot_count =
+      trace_.span > 0 ? static_cast<std::size_t>(trace_.span) : trace_.points.size();
+  if (trace_.points_per_time_unit > 0 && slot_count > 1) {
+    const int units = static_cast<int>(slot_count - 1) / trace_.points_per_time_unit;
+    const double unit_px = area.width() * trace_.points_per_time_unit / (slot_count - 1.0);
+    const int every = std::max(
+        1,
+        static_cast<int>(std::ceil((fm.horizontalAdvance(QStringLiteral("000")) + 8) / unit_px)));
+    for (int u = 0; u <= units; ++u) {
+      const double x = area.left() + unit_px * u;
+      p.setPen(QPen(grid, 0));
+      p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+      if (u % every) continue;
+      p.setPen(ink);
+      p.drawText(QRectF(x - 30, area.bottom() + 2, 60, fm.height()), Qt::AlignCenter,
+                 QString::number(u));
     }
-    QPainterPath path;
-    const double step = ys.size() > 1 ? inner.width() / static_cast<double>(ys.size() - 1) : 0;
-    for (std::size_t i = 0; i < ys.size(); ++i) {
-      const double share = std::clamp((ys[i] - lo) / (hi - lo), 0.0, 1.0);
-      const QPointF pt(inner.left() + step * static_cast<double>(i),
-                       inner.bottom() - share * inner.height());
-      if (i == 0)
-        path.moveTo(pt);
-      else
-        path.lineTo(pt);
+  }
+  if (!trace_.time_label.isEmpty()) {
+    p.setPen(ink);
+    p.drawText(QRectF(area.left(), area.bottom() + fm.height() + 2, area.width(), fm.height()),
+               Qt::AlignCenter, trace_.time_label);
+  }
+  p.setPen(QPen(ink, 0));
+  p.drawRect(area);
+
+  // The trace, broken where the recorder's pen is about to write.
+  QPainterPath path;
+  bool drawing = false;
+  for (std::size_t i = 0; i < trace_.points.size(); ++i) {
+    const double y = trace_.points[i];
+    const bool gap = !std::isfinite(y) || (trace_.span > 0 && i == trace_.next && i > 0);
+    if (!std::isfinite(y)) {
+      drawing = false;
+      continue;
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(fore_, 1.5));
-    if (ys.size() == 1)
-      p.drawPoint(path.currentPosition());
+    const QPointF pt = point_at(i, y);
+    if (!drawing || gap)
+      path.moveTo(pt);
     else
-      p.drawPath(path);
+      path.lineTo(pt);
+    drawing = true;
   }
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(fore_, 1.5));
+  p.drawPath(path);
   p.setRenderHint(QPainter::Antialiasing, false);
   drawFrame(&p);
 }

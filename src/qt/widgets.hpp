@@ -74,19 +74,35 @@ class GaugeWidget : public ScaleFrame {
   double value_ = 0;
 };
 
-// A line graph of the points in order, left to right. The vertical scale is the
-// given range, or the points' own span when the range is empty.
+// What a line graph shows: the points of its span left to right, the value
+// scale (or the points' own spread when the scale is empty), and its labels.
+struct Trace {
+  std::vector<double> points;
+  int lo = 0, hi = 0;
+  // Slots of the time axis (0: as many as there are points), and where the next
+  // point goes: a chart recorder writing over its oldest trace leaves a gap there.
+  int span = 0;
+  std::size_t next = 0;
+  QString title, value_label, time_label;
+  int points_per_time_unit = 0;
+};
+
 class GraphWidget : public ScaleFrame {
  public:
   explicit GraphWidget(QWidget* parent) : ScaleFrame(parent) {}
-  void set_points(std::vector<double> points, int lo, int hi);
-  const std::vector<double>& points() const { return points_; }
+  void set_trace(Trace t);
+  const Trace& trace() const { return trace_; }
+  // Where the plotted area lies inside the widget.
+  QRectF plot_area() const;
+  // The point of the trace for slot i at value y, in widget coordinates.
+  QPointF point_at(std::size_t i, double y) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  std::vector<double> points_;
+  std::pair<double, double> value_scale() const;
+  Trace trace_;
 };
 
 // The small up/down spin control: two arrow buttons, stacked when taller than wide.

@@ -8,14 +8,16 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLine, OptionsAreReadIntoTheirFields) {
-  const CommandLine cl = parse_command_line({"--device", "/dev/pts/7", "--data-dir", "/srv/radio",
-                                             "--simulate", "--trace-cat", "--rigctld", "4532"});
+  const CommandLine cl =
+      parse_command_line({"--device", "/dev/pts/7", "--data-dir", "/srv/radio", "--simulate",
+                          "--trace-cat", "--rigctld", "4532", "--parport", "/dev/parport1"});
   ASSERT_EQ(cl.action, Action::Run) << cl.error;
   EXPECT_EQ(cl.options.device, "/dev/pts/7");
   EXPECT_EQ(cl.options.data_dir, "/srv/radio");
   EXPECT_TRUE(cl.options.simulate);
   EXPECT_TRUE(cl.options.trace_cat);
   EXPECT_EQ(cl.options.rigctld, "4532");
+  EXPECT_EQ(cl.options.parport, "/dev/parport1");
 
   const CommandLine none = parse_command_line({});
   EXPECT_EQ(none.action, Action::Run);

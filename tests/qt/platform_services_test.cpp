@@ -115,12 +115,6 @@ TEST(QtEnvironment, ReadsVariables) {
   EXPECT_EQ(env.get("KESTREL_TEST_VAR"), std::nullopt);
 }
 
-TEST(NullParallelPort, SaysTheByteWasNotWritten) {
-  NullParallelPort port;
-  const std::string why = port.write(0x378, 5);
-  EXPECT_NE(why.find("not written"), std::string::npos) << why;
-}
-
 TEST(QtProcessStarter, RunsTheProgramWithItsArgumentsAndNoShell) {
   test::ensure_qt_app();
   test::TempDir dir;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -478,6 +479,77 @@ TEST(Look, TwipsScaleToPixelsAndFontsWithThem) {
   EXPECT_EQ(to_qcolor(ui::colour::none, Qt::blue), QColor(Qt::blue));
   EXPECT_EQ(to_qcolor(ui::colour::window_background, Qt::blue),
             QApplication::palette().color(QPalette::Window));
+}
+
+// --- A graph window that places its own graph ------------------------------------
+
+struct ChartWindow : ui::Window {
+  ChartWindow() : Window("frm_chart", "Chart", Twips{0, 0, 6000, 3600}) {
+    Graph1.place = {0, 0, 6000, 3000};
+    Graph1.set_caption("Readings");
+    Graph1.axis_label = "Value";
+    Graph1.time_axis_label = "Minutes";
+    Graph1.points_per_time_unit = 4;
+    Graph1.set_range(0, 10);
+    Graph1.set_point_count(12);
+    on_resize = [this](int w, int h) {
+      sizes.emplace_back(w, h);
+      Graph1.set_place({0, 0, w, h - 600});
+    };
+  }
+  Control Graph1{*this, "Graph1", Kind::Graph};
+  std::vector<std::pair<int, int>> sizes;
+};
+
+TEST(GraphView, PointsSpreadOverTheSpanOnTheValueScale) {
+  test::ensure_qt_app();
+  ChartWindow w;
+  Dispatcher d;
+  View view(w, d);
+  auto* g = static_cast<GraphWidget*>(view.widget(w.Graph1));
+  d.run([&] {
+    for (double y : {2.0, 5.0, 10.0}) w.Graph1.plot_point(y);
+  });
+  EXPECT_EQ(g->trace().points.size(), 3u);
+  EXPECT_EQ(g->trace().span, 12);
+  EXPECT_EQ(g->trace().next, 3u);
+  EXPECT_EQ(g->trace().time_label, "Minutes");
+  const QRectF area = g->plot_area();
+  EXPECT_DOUBLE_EQ(g->point_at(0, 0).x(), area.left());
+  EXPECT_DOUBLE_EQ(g->point_at(11, 0).x(), area.right()) << "the last slot of the span";
+  EXPECT_DOUBLE_EQ(g->point_at(0, 0).y(), area.bottom());
+  EXPECT_DOUBLE_EQ(g->point_at(0, 10).y(), area.top());
+  EXPECT_DOUBLE_EQ(g->point_at(0, 99).y(), area.top()) << "off the scale stays in the plot";
+  g->repaint();
+}
+
+TEST(GraphView, ACopyRequestPutsThePictureOnTheClipboardOnce) {
+  test::ensure_qt_app();
+  ChartWindow w;
+  Dispatcher d;
+  View view(w, d);
+  QGuiApplication::clipboard()->clear();
+  d.run([&] { w.Graph1.request_copy(); });
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), view.widget(w.Graph1)->size());
+  QGuiApplication::clipboard()->clear();
+  d.run([&] { w.Graph1.plot_point(1); });
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull()) << "served once";
+}
+
+TEST(GraphView, ResizingTheWindowTellsTheModelInTwips) {
+  test::ensure_qt_app();
+  ChartWindow w;
+  w.show();
+  Dispatcher d;
+  View view(w, d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.top()));
+  view.top()->resize(view.top()->width() + 100, view.top()->height() + 50);
+  ASSERT_TRUE(test::run_events_until(
+      [&] { return !w.sizes.empty() && w.sizes.back().first == view.client()->width() * 12; },
+      2000));
+  EXPECT_EQ(w.sizes.back().second, view.client()->height() * 12);
+  EXPECT_EQ(view.widget(w.Graph1)->width(), view.client()->width()) << "the model placed it";
 }
 
 }  // namespace
