@@ -59,22 +59,8 @@ class Tool {
   }
   void close_input() { p_.closeWriteChannel(); }
   void write(const std::string& bytes) { p_.write(bytes.data(), qint64(bytes.size())); }
-  bool wait_out(const std::string& text) {
-    return test::run_events_until(
-        [&] {
-          collect();
-          return out.find(text) != std::string::npos;
-        },
-        wait_ms);
-  }
-  bool wait_err(const std::string& text) {
-    return test::run_events_until(
-        [&] {
-          collect();
-          return err.find(text) != std::string::npos;
-        },
-        wait_ms);
-  }
+  bool wait_out(const std::string& text) { return wait_for(out, text); }
+  bool wait_err(const std::string& text) { return wait_for(err, text); }
   void collect() {
     QByteArray o = p_.readAllStandardOutput(), e = p_.readAllStandardError();
     out.append(o.constData(), std::size_t(o.size()));
@@ -83,6 +69,15 @@ class Tool {
   std::string out, err;
 
  private:
+  bool wait_for(const std::string& stream, const std::string& text) {
+    return test::run_events_until(
+        [&] {
+          collect();
+          return stream.find(text) != std::string::npos;
+        },
+        wait_ms);
+  }
+
   QProcess p_;
 };
 

@@ -95,6 +95,16 @@ class LocalDde : public ::testing::Test {
     EXPECT_TRUE(test::run_events_until([&] { return reply.has_value(); }, wait_ms)) << item;
     return reply.value_or(DdeReply{"", "no answer"});
   }
+  // Neither a server nor a client takes the path, and the path stays.
+  void expect_refused(const std::filesystem::path& path, const std::string& reason) {
+    std::string error;
+    EXPECT_FALSE(server.serve("winorbit", "trackinginfo", items, error));
+    EXPECT_EQ(error, reason);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "never removed";
+    error.clear();
+    EXPECT_FALSE(client.connect("winorbit", "trackinginfo", error));
+    EXPECT_EQ(error, reason);
+  }
   DdeReply poke(platform::DdeConversation& c, const std::string& item, const std::string& value) {
     std::optional<DdeReply> reply;
     c.poke(item, value, [&](const DdeReply& r) { reply = r; });
@@ -563,12 +573,7 @@ TEST_F(LocalDde, PathsThatAreNotOursAreRefused) {
   ASSERT_EQ(prepare_socket_dir(dir()), "");
   std::filesystem::path plain = dde_socket_path(dir(), "winorbit");
   { std::ofstream(plain) << "a file of the user's"; }
-  std::string error;
-  EXPECT_FALSE(server.serve("winorbit", "trackinginfo", items, error));
-  EXPECT_EQ(error, "refusing " + plain.string() + ": it is not a socket");
-  EXPECT_TRUE(std::filesystem::exists(plain)) << "never removed";
-  EXPECT_FALSE(client.connect("winorbit", "trackinginfo", error));
-  EXPECT_EQ(error, "refusing " + plain.string() + ": it is not a socket");
+  expect_refused(plain, "refusing " + plain.string() + ": it is not a socket");
 
   std::filesystem::path link = tmp.path() / "elsewhere";
   std::filesystem::create_directory(link);
@@ -584,12 +589,7 @@ TEST_F(LocalDde, SocketPathOwnedBySomeoneElseIsRefused) {
   std::filesystem::path taken = dde_socket_path(dir(), "winorbit");
   leave_dead_socket(taken);
   ASSERT_EQ(::chown(taken.c_str(), other, other), 0);
-  std::string error;
-  EXPECT_FALSE(server.serve("winorbit", "trackinginfo", items, error));
-  EXPECT_EQ(error, "refusing " + taken.string() + ": it belongs to uid 65534");
-  EXPECT_TRUE(std::filesystem::exists(taken)) << "someone else's socket is left alone";
-  EXPECT_FALSE(client.connect("winorbit", "trackinginfo", error));
-  EXPECT_EQ(error, "refusing " + taken.string() + ": it belongs to uid 65534");
+  expect_refused(taken, "refusing " + taken.string() + ": it belongs to uid 65534");
 
   std::filesystem::path foreign_dir = tmp.path() / "foreign";
   std::filesystem::create_directory(foreign_dir);
@@ -615,7 +615,8 @@ TEST_F(LocalDde, ConnectionFromAnotherUserIsDropped) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
     const char ask[] = "CONNECT trackinginfo\nREQUEST satellitename\n";
-    if (::write(fd, ask, sizeof ask - 1) < 0) ::_exit(0);
+    // The server may have dropped it already: no SIGPIPE for that.
+    if (::send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL) < 0) ::_exit(0);
     char b;
     ::_exit(::read(fd, &b, 1) > 0 ? 2 : 0);
   }
