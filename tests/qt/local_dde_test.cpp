@@ -598,6 +598,22 @@ TEST_F(LocalDde, SocketPathOwnedBySomeoneElseIsRefused) {
             "refusing " + foreign_dir.string() + ": it belongs to uid 65534");
 }
 
+// Without root, a path of root's own stands in for someone else's.
+TEST_F(LocalDde, PathOfAnotherUserIsRefusedAndLeftAlone) {
+  const std::filesystem::path theirs = "/etc";
+  struct stat st {};
+  if (::lstat(theirs.c_str(), &st) != 0 || st.st_uid == ::geteuid())
+    GTEST_SKIP() << theirs << " is ours; the root-only test covers this";
+  const std::string owner = "it belongs to uid " + std::to_string(st.st_uid);
+  EXPECT_EQ(claim_socket_path(theirs), "refusing /etc: " + owner);
+  EXPECT_EQ(prepare_socket_dir(theirs), "refusing /etc: " + owner);
+  LocalDdeClient looking_there("/");
+  std::string error;
+  EXPECT_FALSE(looking_there.connect("etc", "Info", error));
+  EXPECT_EQ(error, "refusing /etc: " + owner);
+  EXPECT_TRUE(std::filesystem::is_directory(theirs));
+}
+
 TEST_F(LocalDde, ConnectionFromAnotherUserIsDropped) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
   serve();
