@@ -4,7 +4,9 @@
 #include "app/messages.hpp"
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
+#include "features/ctcss.hpp"
 #include "features/parallel_port.hpp"
+#include "features/repeater.hpp"
 #include "features/setup_dialogs.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
@@ -13,6 +15,7 @@
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
 #include "storage/config.hpp"
+#include "storage/memory.hpp"
 #include "tuning/arrangements.hpp"
 #include "tuning/tuning.hpp"
 
@@ -45,6 +48,9 @@ void wire_all(Kestrel& k) {
   features::wire_smeter_graph(k);
   features::wire_parallel_port(k);
   features::wire_setup(k);
+  features::wire_repeater(k);
+  features::wire_ctcss(k);
+  storage::wire_memory(k);
 }
 
 }  // namespace kestrel::app

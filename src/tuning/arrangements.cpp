@@ -1,6 +1,7 @@
 #include "tuning/arrangements.hpp"
 
 #include "features/aqs_switch.hpp"
+#include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
@@ -42,6 +43,7 @@ void restore_saved_terrestrial(app::Kestrel& k) {
 void normal_operation(app::Kestrel& k) {
   auto& m = k.frm_main;
   m.cmd_prio.set_enabled(true);
+  if (k.st.split_on == "ON") features::split_disable(k);
   m.options_save_mem.set_enabled(true);
   m.options_save_sat.set_enabled(false);
   m.cmd_normal.set_back_colour(ui::colour::green);

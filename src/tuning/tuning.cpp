@@ -1,6 +1,9 @@
 #include "tuning/tuning.hpp"
 
+#include <cmath>
+
 #include "app/text.hpp"
+#include "features/repeater.hpp"
 #include "radio/frequency.hpp"
 
 namespace kestrel::tuning {
@@ -40,6 +43,12 @@ bool reversed(app::Kestrel& k) { return k.frm_main.opt_tuning_locked_rev.checked
 bool winorbit_doppler(app::Kestrel& k) { return k.frm_main.opt_afc_winorbit.checked(); }
 bool split_on(app::Kestrel& k) { return k.st.split_on == "ON"; }
 
+// In split the transmit side reaches the radio as a repeater shift, in whole kHz.
+void split_from_tx(app::Kestrel& k) {
+  k.st.split_khz = std::round(1000 * (k.st.tx_freq_mhz - k.st.rx_freq_mhz));
+  features::apply_split(k);
+}
+
 // Main tuning with an AFC option other than OFF selected.
 void m_tune_with_afc(app::Kestrel& k, double d) {
   auto& st = k.st;
@@ -71,7 +80,10 @@ void m_tune_changed(app::Kestrel& k) {
   if (st.afc_active != 0) return m_tune_with_afc(k, d);
   st.rx_freq_mhz = st.downlink_at_sat + d;
   radio::send_rx_freq(k);
-  if (st.full_duplex != "ON") return;
+  if (st.full_duplex != "ON") {
+    if (split_on(k)) split_from_tx(k);
+    return;
+  }
   if (st.freq_locked == 1) {
     st.tx_freq_mhz = reversed(k) ? st.uplink_at_sat - d : st.uplink_at_sat + d;
     radio::send_tx_freq(k);
@@ -81,7 +93,10 @@ void m_tune_changed(app::Kestrel& k) {
 void s_tune_changed(app::Kestrel& k) {
   auto& st = k.st;
   st.tx_freq_mhz = st.uplink_at_sat + k.frm_main.scr_s_tune.value() / st.step_divisor;
-  if (!split_on(k)) radio::send_tx_freq(k);
+  if (!split_on(k))
+    radio::send_tx_freq(k);
+  else
+    split_from_tx(k);
 }
 
 void step_clicked(app::Kestrel& k, const Step& step) {

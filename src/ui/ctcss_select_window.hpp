@@ -1,4 +1,6 @@
-// frm_ctcss_select: "CTCSS Tone Selection".
+// frm_ctcss_select: "CTCSS Tone Selection". The 33 tones the radio knows, one
+// option button each in rising order, and OK / cancel. The window is hidden, never
+// destroyed, so the options keep the last tone picked between uses.
 #pragma once
 
 #include "ui/window.hpp"
@@ -7,6 +9,12 @@ namespace kestrel::ui {
 
 struct CtcssSelectWindow : Window {
   CtcssSelectWindow();
+
+  Control frm_tone_selection{*this, "frm_tone_selection", Kind::Frame};
+  // Option[1] is 67.0 Hz, Option[33] is 250.3 Hz.
+  ControlArray<33, 1> Option{*this, "Option", Kind::OptionButton, &frm_tone_selection};
+  Control cmd_ctcss_ok{*this, "cmd_ctcss_ok", Kind::CommandButton};
+  Control cmd_ctcss_cancel{*this, "cmd_ctcss_cancel", Kind::CommandButton};
 };
 
 }  // namespace kestrel::ui

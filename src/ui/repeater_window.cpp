@@ -1,7 +1,15 @@
 #include "ui/repeater_window.hpp"
 
+#include "ui/layout.hpp"
+
 namespace kestrel::ui {
 
-RepeaterWindow::RepeaterWindow() : Window("frm_repeater", "Memory Selections", Twips{0, 0, 6000, 2000}) {}
+using namespace layout;
+
+RepeaterWindow::RepeaterWindow()
+    : Window("frm_repeater", "Memory Selections", Twips{0, 0, 6000, 1500}) {
+  put(cbo_repeater, prompt_text, {120, 120, 5655, 315});
+  put(cmd_repeater_ok, "OK", {4680, 600, 1095, 375}, disabled);
+}
 
 }  // namespace kestrel::ui

@@ -91,8 +91,9 @@ TEST_F(Arrangements, NormalOperationLeavesFullDuplexThenSendsModeThenFrequency) 
   st.split_on = "ON";
   m.LBL_TIMER.set_visible(true);
   m.cmd_normal.click();
-  EXPECT_EQ(r.frames(),
-            (Frames{"00 00 00 00 8E", "08 00 00 00 07", "08 00 00 00 07", "14 42 00 00 01"}));
+  // Split off first: simplex and a zero shift amount.
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 89", "00 00 00 00 F9", "00 00 00 00 8E",
+                                "08 00 00 00 07", "08 00 00 00 07", "14 42 00 00 01"}));
   EXPECT_EQ(st.split_on, "OFF");
   EXPECT_EQ(st.full_duplex, "OFF");
   EXPECT_EQ(st.rx_mode, "FM") << "the saved terrestrial mode comes back";
