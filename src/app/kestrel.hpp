@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/station.hpp"
+#include "platform/dde.hpp"
 #include "platform/services.hpp"
 #include "ui/ctcss_select_window.hpp"
 #include "ui/diagnostic_window.hpp"
@@ -61,6 +62,13 @@ struct Kestrel {
   ui::KeypadWindow frm_keypad;
 
   Services svc;
+
+  // The DDE client the WinOrbit and WiSP links talk through (none: they cannot
+  // open), and the conversation each link holds while it is open.
+  platform::DdeClient* dde = nullptr;
+  struct DdeLinks {
+    std::unique_ptr<platform::DdeConversation> winorbit, wisp;
+  } dde_links;
 
   // Where one feature hands values to another that may not be wired in: the
   // S-meter reply handler feeds the graph, the log, the discriminator AFC and
