@@ -4,6 +4,9 @@
 #include "app/text.hpp"
 #include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
+#include "features/parallel_port.hpp"
+#include "features/smeter_log.hpp"
+#include "features/watchdog.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
@@ -102,9 +105,11 @@ void initialise_station(Kestrel& k) {
   st.rpt_direction = "S";
   st.rpt_offset_khz = 0;
   radio::set_band_availability(k);
+  features::watchdog_menus_from_setting(k);
   features::aqs_startup_load(k);
   st.aqs_msg_slot = 1;
   radio::apply_smeter_polling(k);
+  features::parport_startup(k);
 }
 
 void load_main_window(Kestrel& k) {
@@ -131,6 +136,7 @@ void close_main_window(Kestrel& k) {
 void exit_program(Kestrel& k) {
   if (k.ended) return;
   radio::cat_off(k);
+  features::close_log_file(k);
   k.ended = true;
 }
 
