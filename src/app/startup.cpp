@@ -4,6 +4,8 @@
 #include "app/text.hpp"
 #include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
+#include "features/ctcss.hpp"
+#include "features/repeater.hpp"
 #include "features/parallel_port.hpp"
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
@@ -101,9 +103,12 @@ void initialise_station(Kestrel& k) {
   features::aqs_disable(k);
   radio::send_rx_freq(k);
   radio::send_rx_mode(k);
+  features::send_ctcss_mode(k);
   radio::hide_tx_mode(k);
   st.rpt_direction = "S";
+  features::send_rpt_direction(k);
   st.rpt_offset_khz = 0;
+  features::send_rpt_offset(k);
   radio::set_band_availability(k);
   features::watchdog_menus_from_setting(k);
   features::aqs_startup_load(k);
