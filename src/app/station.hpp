@@ -75,6 +75,8 @@ struct Station {
   // --- Satellite tracking -------------------------------------------------
   std::string tracking_sense;
   std::string sat_name;
+  // Field 7 of the last selection: no effect, kept so that saving writes it back.
+  std::string sat_spare;
   double doppler_mhz = 0;
   int afc_active = 0;
   int afc_disc = 0;

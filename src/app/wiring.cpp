@@ -14,6 +14,9 @@
 #include "radio/cat_link.hpp"
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
+#include "satellite/sat_setup.hpp"
+#include "satellite/selection.hpp"
+#include "satellite/tracking.hpp"
 #include "storage/config.hpp"
 #include "storage/memory.hpp"
 #include "tuning/arrangements.hpp"
@@ -38,6 +41,9 @@ void wire_all(Kestrel& k) {
   radio::wire_smeter(k);
   tuning::wire_tuning(k);
   tuning::wire_arrangements(k);
+  satellite::wire_tracking(k);
+  satellite::wire_selection(k);
+  satellite::wire_sat_setup(k);
   wire_startup(k);
   storage::wire_config(k);
   wire_maintenance(k);

@@ -5,6 +5,7 @@
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
+#include "satellite/tracking.hpp"
 
 namespace kestrel::tuning {
 
@@ -49,6 +50,7 @@ void normal_operation(app::Kestrel& k) {
   m.cmd_normal.set_back_colour(ui::colour::green);
   restore_terrestrial(k);
   m.scr_m_tune.set_enabled(true);
+  satellite::lock_normal(k);
   k.st.split_on = "OFF";
   m.frm_aqs_on_off.set_visible(true);
   enable_aqs_controls_for_fm(k);
@@ -131,12 +133,16 @@ void leave_full_duplex(app::Kestrel& k) {
 
 void enter_full_duplex(app::Kestrel& k) {
   auto& m = k.frm_main;
-  auto& saved = k.st.saved_terrestrial;
-  saved.rx_freq_mhz = k.st.rx_freq_mhz;
-  saved.rx_mode = k.st.rx_mode;
-  saved.afc_active = k.st.afc_active;
-  saved.afc_disc = k.st.afc_disc;
-  saved.afc_step_mhz = k.st.afc_step_mhz;
+  // Only the way in from terrestrial operation saves: a further selection while
+  // in full duplex must not make the satellite the place normal operation returns to.
+  if (k.st.full_duplex != "ON") {
+    auto& saved = k.st.saved_terrestrial;
+    saved.rx_freq_mhz = k.st.rx_freq_mhz;
+    saved.rx_mode = k.st.rx_mode;
+    saved.afc_active = k.st.afc_active;
+    saved.afc_disc = k.st.afc_disc;
+    saved.afc_step_mhz = k.st.afc_step_mhz;
+  }
 
   m.frm_uplink.set_caption("Uplink Frequency");
   m.frm_freq_disp.set_caption("Downlink Frequency");

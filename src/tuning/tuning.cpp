@@ -5,6 +5,7 @@
 #include "app/text.hpp"
 #include "features/repeater.hpp"
 #include "radio/frequency.hpp"
+#include "satellite/tracking.hpp"
 
 namespace kestrel::tuning {
 
@@ -71,6 +72,11 @@ void m_tune_with_afc(app::Kestrel& k, double d) {
     // Manual doppler: the uplink moves the other way, scaled to its own frequency.
     st.tx_freq_mhz = st.uplink_at_sat - (st.uplink_at_sat / st.downlink_at_sat) * d;
     radio::send_tx_freq(k);
+  }
+  if (split_on(k)) {
+    // In split the uplink is the shift: downlink and uplink move apart by twice the move.
+    st.split_khz = satellite::whole_khz(st.tx_shift_khz - 2000 * d);
+    features::apply_split(k);
   }
 }
 
