@@ -3,53 +3,13 @@
 // handed to the serial port, and from the receive notification to the gauge.
 #include <benchmark/benchmark.h>
 
-#include "app/kestrel.hpp"
-#include "app/wiring.hpp"
-#include "support/fakes.hpp"
+#include "bench_station.hpp"
 
 namespace kestrel {
 namespace {
 
-// A port that keeps only the last frame, so a long run does not grow a transcript.
-class LastFrameSerial : public platform::SerialPort {
- public:
-  bool open(int) override { return true; }
-  bool is_open() const override { return true; }
-  std::string device() const override { return "bench"; }
-  std::string error() const override { return {}; }
-  bool write(const platform::Bytes& bytes) override {
-    last = bytes;
-    ++frames;
-    return true;
-  }
-  std::size_t bytes_waiting() const override { return incoming.size(); }
-  platform::Bytes read_all() override {
-    platform::Bytes out;
-    out.swap(incoming);
-    return out;
-  }
-  platform::Bytes last, incoming;
-  std::uint64_t frames = 0;
-};
-
-class NoPause : public platform::Pacer {
- public:
-  void pace(std::uint32_t) override {}
-};
-
-struct Bench {
-  LastFrameSerial serial;
-  NoPause pacer;
-  test::FakePrompts prompts;
-  test::FakeClock clock;
-  test::FakeEnvironment env;
-  test::TempDir dir;
-  platform::DirFiles files{dir.path()};
-  test::FakeParallel parallel;
-  test::FakeProcess process;
-  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process}};
+struct Bench : bench::Station {
   Bench() {
-    app::wire_all(k);
     // 145 MHz with a 1 kHz step: the whole bar stays inside the 2 m band.
     k.frm_main.opt_2m.select();
     k.st.rx_freq_mhz = k.st.downlink_at_sat = 145.0;
