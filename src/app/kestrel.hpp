@@ -92,6 +92,8 @@ struct Kestrel {
 
   // Set when the program has asked to end (exit or main window closed).
   bool ended = false;
+  // Frames that could not be written have been reported (once, until the port works again).
+  bool cat_drop_reported = false;
 };
 
 }  // namespace kestrel::app

@@ -23,6 +23,8 @@
 #include "platform/dir_files.hpp"
 #include "platform/ppdev_port.hpp"
 #include "qt/command_line.hpp"
+#include "qt/info_server.hpp"
+#include "qt/local_dde.hpp"
 #include "qt/look.hpp"
 #include "qt/platform_services.hpp"
 #include "qt/serial_port.hpp"
@@ -99,8 +101,20 @@ int run(const qt::Options& options, int& argc, char** argv) {
     if (k.ended) QCoreApplication::exit(0);
   };
   prompts.before_events = [&dispatcher] { dispatcher.sync_all(); };
+
+  // Other programs read and poke frm_diagnostic's boxes as service "KESTREL", topic "Info".
+  qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
+  std::string dde_error;
+  const auto info_server =
+      qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);
+  if (!info_server)
+    app::error_print_timed(k, " The DDE server KESTREL|Info could not start: " + dde_error);
   dispatcher.route(serial->on_receive);
   dispatcher.route(serial->on_failure);
+
+  // The WinOrbit and WiSP links reach their trackers over the same transport.
+  qt::LocalDdeClient dde_client{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
+  k.dde = &dde_client;
 
   std::vector<std::unique_ptr<qt::View>> views;
   for (ui::Window* w : k.windows()) views.push_back(std::make_unique<qt::View>(*w, dispatcher));

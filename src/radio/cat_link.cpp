@@ -7,15 +7,19 @@ namespace kestrel::radio {
 
 namespace {
 
-// A port that could not be opened drops its frames; say so once, not per frame.
+// A port that could not be opened, or that went away, drops its frames: say so
+// once, not per frame, and once more when frames reach the port again.
 void write_to_port(app::Kestrel& k, const Frame& f) {
   platform::SerialPort& port = k.svc.serial;
-  if (port.is_open() && port.write(platform::Bytes(f.begin(), f.end()))) return;
-  static constexpr const char* dropped = " CAT frames are being dropped: no serial port is open";
-  auto& lines = k.frm_errors.txt_lines.items();
-  for (const auto& line : lines)
-    if (line.ends_with(dropped)) return;
-  app::error_print_timed(k, dropped);
+  if (port.is_open() && port.write(platform::Bytes(f.begin(), f.end()))) {
+    if (k.cat_drop_reported) app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
+    k.cat_drop_reported = false;
+    return;
+  }
+  if (k.cat_drop_reported) return;
+  k.cat_drop_reported = true;
+  app::error_print_timed(k, " CAT frames are being dropped: the serial port " + port.device() +
+                                " is not open");
 }
 
 }  // namespace
@@ -64,6 +68,12 @@ void query_squelch(app::Kestrel& k) { send_frame(k, frame(0xE7)); }
 void query_smeter(app::Kestrel& k) { send_frame(k, frame(0xF7)); }
 
 void wire_cat_link(app::Kestrel& k) {
+  k.svc.serial.on_failure = [&k](const std::string& reason) {
+    if (k.cat_drop_reported) return;
+    k.cat_drop_reported = true;
+    app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " failed (" + reason +
+                                  "); CAT frames are dropped until it works again");
+  };
   auto& m = k.frm_main;
   m.menu_cat_disable.on_click = [&k] {
     app::message_box(k,

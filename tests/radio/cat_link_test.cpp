@@ -123,3 +123,24 @@ TEST(CatLink, FramesWithoutAnOpenPortAreDroppedWithOneErrorLine) {
 
 }  // namespace
 }  // namespace kestrel::radio
+
+namespace kestrel::radio {
+namespace {
+
+TEST(CatLink, APortThatFailsWhileRunningIsReportedOnceAndRecoveryOnceMore) {
+  test::Rig r;
+  r.serial.on_failure("Resource error");
+  r.serial.fail_write = true;
+  cat_on(r.k);
+  cat_on(r.k);
+  ASSERT_EQ(r.k.frm_errors.txt_lines.items().size(), 1u);
+  EXPECT_NE(r.last_error().find("Resource error"), std::string::npos);
+  r.serial.fail_write = false;
+  cat_on(r.k);
+  cat_on(r.k);
+  ASSERT_EQ(r.k.frm_errors.txt_lines.items().size(), 2u);
+  EXPECT_NE(r.last_error().find("again"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel::radio
