@@ -122,6 +122,10 @@ struct Station {
   std::array<std::string, 11> scratch_tx;
   int scratch_index = 1;
 
+  // --- Keypad -------------------------------------------------------------------
+  std::string keypad_entry;
+  std::string keypad_target = "RX";  // "RX" or "TX"
+
   // --- S-meter logging --------------------------------------------------------
   std::string smeter_logging = "FALSE";
   // Replies counted between log lines (busy squelch replies) and graph points

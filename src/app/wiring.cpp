@@ -5,8 +5,11 @@
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
 #include "features/ctcss.hpp"
+#include "features/keypad.hpp"
 #include "features/parallel_port.hpp"
+#include "features/priority.hpp"
 #include "features/repeater.hpp"
+#include "features/scratchpad.hpp"
 #include "features/setup_dialogs.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
@@ -54,6 +57,9 @@ void wire_all(Kestrel& k) {
   features::wire_smeter_graph(k);
   features::wire_parallel_port(k);
   features::wire_setup(k);
+  features::wire_scratchpad(k);
+  features::wire_priority(k);
+  features::wire_keypad(k);
   features::wire_repeater(k);
   features::wire_ctcss(k);
   storage::wire_memory(k);

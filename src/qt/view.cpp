@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +85,15 @@ QStringList to_list(const std::vector<std::string>& items) {
   return list;
 }
 
+// The character a key press types, as the model's windows take keys: 13 for
+// Enter, nothing for a key that types no single plain character.
+char key_char(const QKeyEvent& e) {
+  if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) return 13;
+  const QString t = e.text();
+  if (t.size() != 1 || t[0].unicode() < 32 || t[0].unicode() > 126) return 0;
+  return static_cast<char>(t[0].unicode());
+}
+
 void draw_scale(ScaleFrame* f, const ui::Control& c) {
   f->set_colours(to_qcolor(c.fore_colour(), gauge_bar_default),
                  to_qcolor(c.back_colour(), QApplication::palette().color(QPalette::Base)));
@@ -147,6 +157,7 @@ View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispat
   client_->setMouseTracking(true);
   client_->setAttribute(Qt::WA_NoMousePropagation);
   client_->installEventFilter(this);
+  top_->installEventFilter(this);
   top_->setCentralWidget(client_);
   top_->on_close = [this] { dispatcher_.run([this] { window_.close(); }); };
   resizable_ = static_cast<bool>(window_.on_resize);
@@ -161,6 +172,7 @@ View::~View() {
   dispatcher_.detach(*this);
   for (auto& [w, idx] : by_widget_) w->removeEventFilter(this);
   client_->removeEventFilter(this);
+  top_->removeEventFilter(this);
   delete top_;
 }
 
@@ -655,10 +667,26 @@ bool View::eventFilter(QObject* o, QEvent* e) {
   if (o == client_) {
     if (e->type() == QEvent::MouseMove)
       dispatcher_.run([this] { window_.mouse_move(); });
+    else if (e->type() == QEvent::MouseButtonDblClick)
+      dispatcher_.run([this] { window_.double_click(); });
     else if (e->type() == QEvent::Resize) {
       fit_fills();
       report_resize();
     }
+    return false;
+  }
+  if (o == top_) {
+    // Keys no control took reach the window, for a window that takes keys.
+    if (e->type() == QEvent::KeyPress && window_.on_key_press) {
+      const char ch = key_char(*static_cast<QKeyEvent*>(e));
+      if (!ch) return false;
+      dispatcher_.run([this, ch] { window_.key_press(ch); });
+      return true;
+    }
+    // A modal prompt opened from the window is not the operator leaving it.
+    if (e->type() == QEvent::WindowDeactivate && window_.on_lost_focus &&
+        !QApplication::activeModalWidget())
+      dispatcher_.run([this] { window_.lost_focus(); });
     return false;
   }
   Item* it = item_of_widget(o);

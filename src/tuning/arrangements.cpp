@@ -1,6 +1,7 @@
 #include "tuning/arrangements.hpp"
 
 #include "features/aqs_switch.hpp"
+#include "features/keypad.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
@@ -122,6 +123,7 @@ void satellite_operation(app::Kestrel& k) {
 void leave_full_duplex(app::Kestrel& k) {
   auto& m = k.frm_main;
   show_scratch_entry(k);
+  features::keypad_set_target(k, "RX");
   m.frm_uplink.set_caption("Uplink Frequency");
   m.frm_freq_disp.set_caption("Recieve Frequency");
   m.txt_status.set_caption("");

@@ -61,6 +61,18 @@ void Window::mouse_move() {
   if (on_mouse_move) on_mouse_move();
 }
 
+void Window::double_click() {
+  if (on_double_click) on_double_click();
+}
+
+void Window::key_press(char c) {
+  if (on_key_press) on_key_press(c);
+}
+
+void Window::lost_focus() {
+  if (on_lost_focus) on_lost_focus();
+}
+
 void Window::resize(int width, int height) {
   if (on_resize) on_resize(width, height);
 }

@@ -42,13 +42,21 @@ class Window {
 
   // The mouse moved over the window's own background (no control under it).
   void mouse_move();
+  // The operator double-clicked the window's own background.
+  void double_click();
+  // A key typed while the window has the focus and no control took it: the
+  // character, 13 for Enter.
+  void key_press(char c);
+  // The window stopped being the active window.
+  void lost_focus();
   // The operator resized the window: its inner width and height in twips. Only a
   // window with an on_resize action can be resized; the action places the controls.
   void resize(int width, int height);
 
   // Where help texts go (the main window's help strip).
   std::function<void(const std::string&)> help_sink;
-  std::function<void()> on_close, on_mouse_move, on_show, on_hide;
+  std::function<void()> on_close, on_mouse_move, on_show, on_hide, on_double_click, on_lost_focus;
+  std::function<void(char)> on_key_press;
   std::function<void(int width, int height)> on_resize;
 
   std::uint64_t revision() const { return revision_; }
