@@ -25,7 +25,12 @@ std::optional<std::string> WindowItems::request(const std::string& item) {
 bool WindowItems::poke(const std::string& item, const std::string& value) {
   Item* it = find(item);
   if (!it) return false;
-  it->control->set_text(value);
+  // A poke is the client's command: it raises the change event even when the
+  // text stays the same, so the same function code poked twice runs twice.
+  if (it->control->text() == value)
+    it->control->change();
+  else
+    it->control->set_text(value);
   return true;
 }
 

@@ -21,8 +21,8 @@ class WindowItems : public platform::DdeProvider {
   // The text of the text box or label of that name ("txt_cmd(1)" for a member
   // of a control array); other controls are no items.
   std::optional<std::string> request(const std::string& item) override;
-  // Sets the text as typing would: the control's change event runs when the text
-  // really changes.
+  // Sets the text and runs the control's change event, also when the text was
+  // already the same (each poke is a command of its own).
   bool poke(const std::string& item, const std::string& value) override;
 
   // Sends every item whose text moved since the last push to its hot links. Run

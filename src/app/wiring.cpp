@@ -17,9 +17,13 @@
 #include "radio/cat_link.hpp"
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
+#include "satellite/antenna.hpp"
+#include "satellite/external.hpp"
 #include "satellite/sat_setup.hpp"
 #include "satellite/selection.hpp"
 #include "satellite/tracking.hpp"
+#include "satellite/winorbit.hpp"
+#include "satellite/wisp.hpp"
 #include "storage/config.hpp"
 #include "storage/memory.hpp"
 #include "tuning/arrangements.hpp"
@@ -47,6 +51,10 @@ void wire_all(Kestrel& k) {
   satellite::wire_tracking(k);
   satellite::wire_selection(k);
   satellite::wire_sat_setup(k);
+  satellite::wire_winorbit(k);
+  satellite::wire_wisp(k);
+  satellite::wire_external(k);
+  satellite::wire_antenna(k);
   wire_startup(k);
   storage::wire_config(k);
   wire_maintenance(k);

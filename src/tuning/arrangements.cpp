@@ -7,6 +7,8 @@
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
 #include "satellite/tracking.hpp"
+#include "satellite/winorbit.hpp"
+#include "satellite/wisp.hpp"
 
 namespace kestrel::tuning {
 
@@ -46,6 +48,9 @@ void normal_operation(app::Kestrel& k) {
   auto& m = k.frm_main;
   m.cmd_prio.set_enabled(true);
   if (k.st.split_on == "ON") features::split_disable(k);
+  if (k.st.wisp_control == "ON") satellite::wisp_stop(k);
+  // Whatever the level: a link opened by the external interface is at level 0.
+  satellite::winorbit_stop(k);
   m.options_save_mem.set_enabled(true);
   m.options_save_sat.set_enabled(false);
   m.cmd_normal.set_back_colour(ui::colour::green);

@@ -61,7 +61,7 @@ TEST_F(InfoServed, TextBoxesAndLabelsAreItemsByControlName) {
   }
 }
 
-TEST_F(InfoServed, PokeSetsTheTextAndRaisesItsChangeEventOnlyOnARealChange) {
+TEST_F(InfoServed, PokeSetsTheTextAndRaisesItsChangeEventEveryTime) {
   std::vector<std::string> changes;
   w.txt_ext_freq.on_change = [&] { changes.push_back(w.txt_ext_freq.text()); };
   w.lbl_winorbit_sat_name.on_change = [&] { changes.push_back(w.lbl_winorbit_sat_name.text()); };
@@ -70,12 +70,13 @@ TEST_F(InfoServed, PokeSetsTheTextAndRaisesItsChangeEventOnlyOnARealChange) {
   EXPECT_TRUE(poke("txt_ext_freq", "145.50000").ok());
   EXPECT_TRUE(poke("txt_ext_freq", "145.52500").ok());
   EXPECT_TRUE(poke("lbl_winorbit_sat_name", "RS-44").ok());
-  EXPECT_EQ(changes, (std::vector<std::string>{"145.50000", "145.52500", "RS-44"}));
+  EXPECT_EQ(changes,
+            (std::vector<std::string>{"145.50000", "145.50000", "145.52500", "RS-44"}));
   EXPECT_EQ(w.txt_ext_freq.text(), "145.52500");
 
   EXPECT_EQ(poke("frm_external", "x").error, "unknown item frm_external");
   EXPECT_EQ(poke("nonesuch", "7").error, "unknown item nonesuch");
-  EXPECT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes.size(), 4u);
 }
 
 TEST_F(InfoServed, HotLinksGetEachEventsLastTextOnce) {
