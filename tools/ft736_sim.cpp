@@ -33,10 +33,11 @@ constexpr int short_command_gap_ms = 10;
 constexpr int no_peer_wait_ms = 100;
 
 const char* usage =
-    "Usage: ft736-sim [--verbose] [--log FILE] [--link PATH]\n"
+    "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH]\n"
     "Offers a virtual FT-736R on a pseudo-terminal and prints its path on the first line.\n"
     "  -v, --verbose  print every decoded frame on standard output\n"
     "  --log FILE     append every decoded frame to FILE\n"
+    "  --bytes FILE   append every byte received, in hex, to FILE (a record of the wire)\n"
     "  --link PATH    also make PATH a symbolic link to the terminal (removed at exit)\n"
     "  -h, --help     this text\n";
 
@@ -44,6 +45,7 @@ struct Settings {
   bool verbose = false;
   std::string log_path;
   std::string link_path;
+  std::string bytes_path;
 };
 
 std::string time_now() {
@@ -61,7 +63,14 @@ std::string time_now() {
 
 class Output {
  public:
-  Output(const Settings& s, std::FILE* log) : verbose_(s.verbose), log_(log) {}
+  Output(const Settings& s, std::FILE* log, std::FILE* bytes)
+      : verbose_(s.verbose), log_(log), bytes_(bytes) {}
+  // The bytes exactly as they came off the line, so a test can compare frames.
+  void record(const std::uint8_t* data, std::size_t n) const {
+    if (!bytes_) return;
+    for (std::size_t i = 0; i < n; ++i) std::fprintf(bytes_, "%02X ", data[i]);
+    std::fflush(bytes_);
+  }
   void say(const std::string& words) const {
     const std::string line = time_now() + " " + words + "\n";
     if (verbose_) {
@@ -77,6 +86,7 @@ class Output {
  private:
   bool verbose_;
   std::FILE* log_;
+  std::FILE* bytes_;
 };
 
 // The master side of a new pseudo-terminal in raw mode, or -1 with a reason on stderr.
@@ -114,6 +124,8 @@ bool parse(int argc, char** argv, Settings& s) {
       s.verbose = true;
     } else if ((a == "--log" || a == "--link") && i + 1 < argc) {
       (a == "--log" ? s.log_path : s.link_path) = argv[++i];
+    } else if (a == "--bytes" && i + 1 < argc) {
+      s.bytes_path = argv[++i];
     } else if (a == "-h" || a == "--help") {
       std::fputs(usage, stdout);
       std::exit(0);
@@ -175,6 +187,7 @@ int serve(int fd, const Output& out) {
     if (n > 0) {
       if (!peer) out.say("peer connected");
       peer = true;
+      out.record(buf, static_cast<std::size_t>(n));
       send_replies(fd, radio.receive(buf, static_cast<std::size_t>(n)), out);
       continue;
     }
@@ -212,6 +225,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::FILE* bytes = nullptr;
+  if (!settings.bytes_path.empty()) {
+    bytes = std::fopen(settings.bytes_path.c_str(), "a");
+    if (!bytes) {
+      std::fprintf(stderr, "ft736-sim: cannot open %s: %s\n", settings.bytes_path.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
   std::string slave;
   const int fd = open_terminal(slave);
   if (fd < 0) return 1;
@@ -222,11 +244,12 @@ int main(int argc, char** argv) {
   std::printf("%s\n", slave.c_str());
   std::fflush(stdout);
 
-  const Output out(settings, log);
+  const Output out(settings, log, bytes);
   const int rc = serve(fd, out);
 
   close(fd);
   if (!settings.link_path.empty()) unlink(settings.link_path.c_str());
   if (log) std::fclose(log);
+  if (bytes) std::fclose(bytes);
   return rc;
 }
