@@ -6,6 +6,7 @@
 #include "app/text.hpp"
 #include "features/repeater.hpp"
 #include "radio/frequency.hpp"
+#include "satellite/winorbit.hpp"
 #include "tuning/tuning.hpp"
 
 namespace kestrel::satellite {
@@ -104,6 +105,8 @@ void unlock_tuning(app::Kestrel& k) {
 void afc_off(app::Kestrel& k) {
   auto& m = k.frm_main;
   auto& st = k.st;
+  // A level-2 link is WinOrbit in control: AFC OFF does not end it.
+  if (!winorbit_in_control(k)) winorbit_stop(k);
   app::show_help(k, "");
   m.OPT_AFC_OFF.select();
   if (st.rx_freq_mhz > 0) st.downlink_at_sat = st.rx_freq_mhz;
@@ -185,11 +188,9 @@ void doppler_update(app::Kestrel& k) {
   }
 }
 
-void show_freq_at_sat(app::Kestrel& k) {
-  auto& m = k.frm_main;
-  m.frm_at_bird.set_visible(true);
-  m.txt_downlink_at_bird.set_text(app::freq_text(k.st.downlink_at_sat));
-  m.txt_uplink_at_bird.set_text(app::freq_text(k.st.uplink_at_sat));
+void show_references(app::Kestrel& k) {
+  k.frm_main.txt_downlink_at_bird.set_text(app::freq_text(k.st.downlink_at_sat));
+  k.frm_main.txt_uplink_at_bird.set_text(app::freq_text(k.st.uplink_at_sat));
 }
 
 void hide_freq_at_sat(app::Kestrel& k) {
@@ -231,10 +232,7 @@ void wire_tracking(app::Kestrel& k) {
   m.OPT_AFC_OFF.on_click = [&k] { afc_off(k); };
   m.OPT_AFC_ON.on_click = [&k] { afc_manual(k); };
   m.OPT_AFC_AUTO.on_click = [&k] { afc_disc_select(k); };
-  m.opt_afc_winorbit.on_click = [&k] { afc_winorbit_select(k); };
   k.hooks.disc_afc_correct = [&k](std::uint8_t meter) { disc_afc_correct(k, meter); };
-  // Every doppler WinOrbit delivers into its box is applied at once.
-  k.frm_diagnostic.txt_winorbit_doppler.on_change = [&k] { doppler_update(k); };
 }
 
 }  // namespace kestrel::satellite

@@ -30,7 +30,7 @@ void unlock_tuning(app::Kestrel& k);  // "Split": the uplink has its own bar
 void afc_off(app::Kestrel& k);
 void afc_manual(app::Kestrel& k);       // "Man": the main bar is a manual doppler control
 void afc_disc_select(app::Kestrel& k);  // "Disc": steps from the FM discriminator reading
-// A click on "Winorb": WinOrbit doppler tracking at level 1.
+// "Winorb": level 1 and the option selected, before the WinOrbit link starts tracking.
 void afc_winorbit_select(app::Kestrel& k);
 
 // One discriminator step from an S-meter reply (the meter switch set to DISC).
@@ -38,8 +38,9 @@ void disc_afc_correct(app::Kestrel& k, std::uint8_t meter);
 // The doppler and elevation in frm_diagnostic's WinOrbit boxes applied to the radio.
 void doppler_update(app::Kestrel& k);
 
-// The "Freq at Sat" frame: shown with the references, or hidden with "Unknown".
-void show_freq_at_sat(app::Kestrel& k);
+// The "Freq at Sat" frame: its boxes show the references while WinOrbit
+// tracking runs; otherwise it is hidden and shows "Unknown".
+void show_references(app::Kestrel& k);
 void hide_freq_at_sat(app::Kestrel& k);
 
 // While WinOrbit level 2 or WiSP drives the radio.

@@ -60,8 +60,7 @@ void m_tune_with_afc(app::Kestrel& k, double d) {
     st.uplink_at_sat += reversed(k) ? -d : d;
     st.tx_freq_mhz = st.uplink_at_sat - (st.uplink_at_sat / st.downlink_at_sat) * st.doppler_mhz;
     radio::send_tx_freq(k);
-    k.frm_main.txt_downlink_at_bird.set_text(app::freq_text(st.downlink_at_sat));
-    k.frm_main.txt_uplink_at_bird.set_text(app::freq_text(st.uplink_at_sat));
+    satellite::show_references(k);
     k.frm_main.scr_m_tune.set_value(0);
     radio::send_rx_freq(k);
   } else {

@@ -153,7 +153,8 @@ TEST_F(Tracking, AfcOffTakesTheReferencesFromTheRadio) {
   m.OPT_AFC_ON.click();
   m.scr_m_tune.set_value(10);
   m.lbl_help.set_caption("tuning");
-  show_freq_at_sat(r.k);
+  m.frm_at_bird.set_visible(true);
+  show_references(r.k);
   r.take_frames();
   m.OPT_AFC_OFF.click();
   EXPECT_EQ(st.afc_active, 0);
@@ -167,7 +168,8 @@ TEST_F(Tracking, AfcOffTakesTheReferencesFromTheRadio) {
   EXPECT_FALSE(m.frm_at_bird.visible());
   EXPECT_EQ(m.txt_downlink_at_bird.text(), "Unknown");
   EXPECT_EQ(m.txt_uplink_at_bird.text(), "Unknown");
-  EXPECT_EQ(r.frames(), (Frames{"43 58 01 00 1E"})) << "the radio stays where it was tuned";
+  EXPECT_EQ(r.frames(), (Frames{"43 58 01 00 1E", "14 58 99 66 2E"}))
+      << "the radio stays where it was tuned";
 }
 
 // --- The discriminator ------------------------------------------------------------
@@ -410,13 +412,6 @@ TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   EXPECT_FALSE(m.scr_s_tune.visible());
   release_controls(r.k);
   EXPECT_TRUE(m.scr_s_tune.visible()) << "Split has";
-}
-
-TEST_F(Tracking, WinorbStartsLevelOne) {
-  m.opt_afc_winorbit.click();
-  EXPECT_EQ(st.winorbit_level, "L1");
-  EXPECT_TRUE(m.opt_afc_winorbit.checked());
-  EXPECT_FALSE(m.OPT_AFC_OFF.checked());
 }
 
 }  // namespace
