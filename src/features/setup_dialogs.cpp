@@ -7,6 +7,7 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/aqs.hpp"
+#include "features/parallel_port.hpp"
 #include "radio/frequency.hpp"
 
 namespace kestrel::features {
@@ -145,6 +146,7 @@ void setup_parallel_port(app::Kestrel& k) {
     return refuse(k, answer, "a decimal address from 0 to " + std::to_string(highest_io_address),
                   "The parallel port address stays " + std::to_string(address) + ".");
   address = static_cast<int>(value);
+  parport_apply_address(k);
 }
 
 void setup_priority_channel(app::Kestrel& k, int channel) {

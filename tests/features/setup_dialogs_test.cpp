@@ -426,6 +426,21 @@ TEST(SetupParallelPort, TheAddressIsAskedWithALeadingBlank) {
   EXPECT_EQ(r.prompts.titles, Texts{"KESTREL"});
   EXPECT_EQ(r.prompts.presets, Texts{" 888"});
   EXPECT_EQ(r.k.st.parallel_port_address, 632);
+  // The port is set up again with the new address.
+  EXPECT_EQ(r.parallel.addresses, std::vector<int>{632});
+  EXPECT_TRUE(r.k.frm_main.menu_parallel_port.enabled());
+  EXPECT_EQ(r.k.frm_parallel.caption(), "Parallel Port at Address 632");
+}
+
+TEST(SetupParallelPort, AddressZeroTakesThePortAway) {
+  test::Rig r;
+  r.k.st.parallel_port_address = 888;
+  r.k.frm_parallel.show();
+  r.prompts.answers = {"0"};
+  r.k.frm_main.setup_parallel_port.click();
+  EXPECT_EQ(r.k.st.parallel_port_address, 0);
+  EXPECT_FALSE(r.k.frm_main.menu_parallel_port.enabled());
+  EXPECT_FALSE(r.k.frm_parallel.visible());
 }
 
 TEST(SetupParallelPort, AnswersThatAreNoAddressKeepTheOldOne) {
@@ -447,6 +462,8 @@ TEST(SetupParallelPort, AnswersThatAreNoAddressKeepTheOldOne) {
     r.prompts.answers = {c.answer};
     r.k.frm_main.setup_parallel_port.click();
     EXPECT_EQ(r.k.st.parallel_port_address, c.address);
+    EXPECT_EQ(r.parallel.addresses.empty(), c.refused || !*c.answer)
+        << "only a new address sets the port up again";
     if (c.refused)
       EXPECT_EQ(r.prompts.messages,
                 Texts{"\"" + std::string(c.answer) +
