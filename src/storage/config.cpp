@@ -206,6 +206,17 @@ void show_settings(app::Kestrel& k) {
     k.frm_main.opt_12cm.set_enabled(true);
     k.frm_main.opt_12cm.set_strike_through(false);
   }
+  // The set-up dialogs open showing what the file says: a module box is ticked
+  // only for "TRUE" exactly, and a port outside 1..4 selects no option.
+  auto& rig = k.frm_rig_setup;
+  const std::pair<ui::Control*, const std::string*> modules[] = {
+      {&rig.chk_6m, &st.module_6m},
+      {&rig.chk_220, &st.module_220},
+      {&rig.chk_23cm, &st.module_23cm},
+      {&rig.chk_rx_conv, &st.rx_converter}};
+  for (const auto& [box, flag] : modules)
+    if (*flag == "TRUE") box->set_checked(true);
+  if (ui::Control* port = k.frm_setup_comm.comm_option(st.comm_port)) port->select();
 }
 
 // A text value as the file holds it. The format has no escape for a double

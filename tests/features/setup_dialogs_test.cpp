@@ -384,6 +384,67 @@ TEST(SetupComm, Comm3IsSavedWhileTheRunningLinkStaysOnItsPort) {
   EXPECT_TRUE(comm.opt_comm3.checked());
 }
 
+// ---- What the configuration load shows in the dialogs ------------------------------
+
+// A complete ft736.cfg with the given module line (line 3) and comm port line (line 4).
+std::string configuration(const std::string& modules, const std::string& port) {
+  const char* lines[] = {"\"# KESTREL Config file\"",
+                         "\"G4ABC\"",
+                         modules.c_str(),
+                         port.c_str(),
+                         "\"144.200\",200",
+                         "\"S\",\"OFF\",",
+                         "0,0,10",
+                         "\" 144.2\",\" 432.1\",\" 222.1\",\" 50.125\",\" 1296.1\"",
+                         "\"FM\"",
+                         "0,0",
+                         "10",
+                         "0",
+                         "\"TRUE\"",
+                         "0",
+                         "0",
+                         "120,136",
+                         "\"|\"",
+                         "146.52,\"FM\"",
+                         "446,\"FM\"",
+                         "5000"};
+  std::string out;
+  for (const char* l : lines) out += std::string(l) + "\r\n";
+  return out;
+}
+
+TEST(ConfigurationLoad, TicksTheInstalledModulesAndSelectsThePort) {
+  test::Rig r;
+  r.dir.write("ft736.cfg",
+              configuration(R"("TRUE","true","FALSE","TRUE"," 2256")", R"(3,"4800,n,8,2")"));
+  ASSERT_TRUE(storage::load_configuration(r.k).ok);
+  auto& rig = r.k.frm_rig_setup;
+  EXPECT_TRUE(rig.chk_6m.checked());
+  EXPECT_FALSE(rig.chk_220.checked()) << "\"true\" in lower case is not installed";
+  EXPECT_FALSE(rig.chk_23cm.checked());
+  EXPECT_TRUE(rig.chk_rx_conv.checked());
+  EXPECT_TRUE(rig.chk_2m.checked());
+  EXPECT_TRUE(rig.chk_70cm.checked());
+  EXPECT_EQ(r.k.st.module_220, "true") << "the setting itself stays as the file has it";
+  auto& comm = r.k.frm_setup_comm;
+  EXPECT_TRUE(comm.opt_comm3.checked());
+  EXPECT_FALSE(comm.opt_comm2.checked());
+  EXPECT_EQ(r.k.st.comm_port, 3);
+}
+
+TEST(ConfigurationLoad, APortOutsideOneToFourSelectsNoOption) {
+  test::Rig r;
+  r.dir.write("ft736.cfg",
+              configuration(R"("FALSE","FALSE","FALSE","FALSE"," 0")", R"(7,"4800,n,8,2")"));
+  ASSERT_TRUE(storage::load_configuration(r.k).ok);
+  EXPECT_EQ(r.k.st.comm_port, 7);
+  auto& comm = r.k.frm_setup_comm;
+  for (int port : {1, 3, 4}) EXPECT_FALSE(comm.comm_option(port)->checked()) << port;
+  EXPECT_TRUE(comm.opt_comm2.checked()) << "the dialog keeps its design selection";
+  for (ui::Control* box : {&r.k.frm_rig_setup.chk_6m, &r.k.frm_rig_setup.chk_rx_conv})
+    EXPECT_FALSE(box->checked());
+}
+
 // ---- Antenna parking --------------------------------------------------------------
 
 TEST(SetupParking, BothPromptsWithTheCurrentPositionAndAnswersKeptAsTyped) {
