@@ -46,11 +46,12 @@ void follow_wisp_line(app::Kestrel& k, const WispTokens& t) {
   set_antenna_data(k, app::leading_number(t[azimuth]), app::leading_number(t[elevation]));
   const double uplink = mhz_of(t[uplink_hz]);
   const double downlink = mhz_of(t[downlink_hz]);
-  if (uplink != 0) {
+  // Only what moved goes to the radio: a new downlink is one receive frame.
+  if (uplink != 0 && uplink != st.tx_freq_mhz) {
     st.tx_freq_mhz = uplink;
     radio::send_tx_freq(k);
   }
-  if (downlink != 0) {
+  if (downlink != 0 && downlink != st.rx_freq_mhz) {
     st.rx_freq_mhz = downlink;
     radio::send_rx_freq(k);
   }
