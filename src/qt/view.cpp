@@ -532,6 +532,14 @@ void View::draw_window() {
   window_seen_ = window_.revision();
   window_drawn_ = true;
   top_->setWindowTitle(qs(window_.caption()));
+  if (window_.back_colour() != ui::colour::none) {
+    QPalette p = top_->palette();
+    p.setColor(QPalette::Window, to_qcolor(window_.back_colour(), p.color(QPalette::Window)));
+    top_->setPalette(p);
+    top_->setAutoFillBackground(true);
+  }
+  // Out of use: on screen, greyed, menus and keys dead; the model's timers run on.
+  top_->setEnabled(window_.enabled());
   if (window_.visible()) {
     if (!top_->isVisible()) {
       top_->show();

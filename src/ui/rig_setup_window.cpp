@@ -7,6 +7,7 @@ namespace kestrel::ui {
 using namespace layout;
 
 RigSetupWindow::RigSetupWindow() : Window("frm_rig_setup", " ", Twips{0, 0, 4000, 3500}) {
+  set_back_colour(colour::yellow);
   put(LBL_rig_setup_instructions,
       "Check each box which corresponds to a module which you have installed in your radio",
       {120, 120, 3735, 735});

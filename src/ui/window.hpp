@@ -28,6 +28,17 @@ class Window {
   bool visible() const { return visible_; }
   void show();
   void hide();
+  // A window out of use stays on screen but takes no input from the operator:
+  // the view greys it out, menus included. Its timers and DDE items go on.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e);
+  // The window's own background (colour::none: the system's).
+  Rgb back_colour() const { return back_; }
+  void set_back_colour(Rgb c) {
+    if (back_ == c) return;
+    back_ = c;
+    touch();
+  }
   // The operator closed the window (title-bar close). Runs on_close; a window
   // that must stay loaded hides itself there.
   void close();
@@ -71,6 +82,8 @@ class Window {
   std::string caption_;
   Twips size_;
   bool visible_ = false;
+  bool enabled_ = true;
+  Rgb back_ = colour::none;
   std::vector<Control*> controls_;
   std::map<std::string, Control*, std::less<>> by_key_;
   std::uint64_t counter_ = 0;
