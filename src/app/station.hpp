@@ -148,6 +148,18 @@ struct Station {
 
   // --- Watchdog -------------------------------------------------------------
   int watchdog_count = 0;
+
+  // --- Event timer ----------------------------------------------------------
+  // Who corrects doppler for satellite set-ups from timer.dat ("PSK", "WISP",
+  // "WINORBIT"): empty until the start-up file or timer.dat names one, and then
+  // kept for the rest of the run.
+  std::string doppler_source;
+  // What was wrong with timer.dat when it last could not be used (empty: it
+  // reads well), so a lasting fault is reported once, and once more when it clears.
+  std::string timer_file_problem;
+  // The text of a timer.dat whose last line had no line end yet: its writer may
+  // be mid-line. The same text on the next tick is taken as finished.
+  std::string timer_file_unfinished;
 };
 
 }  // namespace kestrel::app

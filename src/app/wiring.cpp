@@ -5,6 +5,7 @@
 #include "app/startup.hpp"
 #include "features/aqs.hpp"
 #include "features/ctcss.hpp"
+#include "features/event_timer.hpp"
 #include "features/keypad.hpp"
 #include "features/parallel_port.hpp"
 #include "features/priority.hpp"
@@ -61,6 +62,7 @@ void wire_all(Kestrel& k) {
   wire_help_menu(k);
   features::wire_aqs(k);
   features::wire_watchdog(k);
+  features::wire_event_timer(k);
   features::wire_smeter_log(k);
   features::wire_smeter_graph(k);
   features::wire_parallel_port(k);

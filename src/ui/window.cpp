@@ -25,6 +25,12 @@ void Window::hide() {
   if (on_hide) on_hide();
 }
 
+void Window::set_enabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  touch();
+}
+
 void Window::close() {
   if (on_close) {
     on_close();
