@@ -13,7 +13,9 @@
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
 #include "radio/smeter.hpp"
+#include "satellite/winorbit.hpp"
 #include "storage/config.hpp"
+#include "storage/start_file.hpp"
 #include "tuning/arrangements.hpp"
 
 namespace kestrel::app {
@@ -115,6 +117,7 @@ void initialise_station(Kestrel& k) {
   st.aqs_msg_slot = 1;
   radio::apply_smeter_polling(k);
   features::parport_startup(k);
+  storage::apply_start_file(k);
 }
 
 void load_main_window(Kestrel& k) {
@@ -140,6 +143,7 @@ void close_main_window(Kestrel& k) {
 
 void exit_program(Kestrel& k) {
   if (k.ended) return;
+  if (k.frm_main.opt_afc_winorbit.checked()) satellite::winorbit_stop(k);
   radio::cat_off(k);
   features::close_log_file(k);
   k.ended = true;
