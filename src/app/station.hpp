@@ -100,6 +100,18 @@ struct Station {
   std::string wisp_last_sat;
   std::string wisp_last_line;
 
+  // --- Hamlib clients (the rigctld protocol) --------------------------------
+  // How many are connected, and "ON" while their connection holds the external
+  // control it switched on, so that the last one to go gives it back.
+  int rigctld_clients = 0;
+  std::string rigctld_control = "OFF";
+  // After a client switched full duplex on, the radio's full-duplex frequencies
+  // and modes are whatever it last had: the first set of each goes out even when
+  // it equals the record.
+  struct RigctldUnsent {
+    bool rx_freq = false, tx_freq = false, rx_mode = false, tx_mode = false;
+  } rigctld_unsent;
+
   // --- Repeater shift and split --------------------------------------------
   std::string rpt_direction = "S";
   double rpt_offset_khz = 0;

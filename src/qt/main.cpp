@@ -27,6 +27,7 @@
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
 #include "qt/platform_services.hpp"
+#include "qt/rigctld_server.hpp"
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
@@ -127,6 +128,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
 
   dispatcher.run([&k] { app::start_program(k); });
   if (k.ended) return 0;
+  std::unique_ptr<qt::RigctldServer> rigctld;
+  if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
   return QApplication::exec();
 }
 

@@ -1,0 +1,222 @@
+#include "qt/rigctld_server.hpp"
+
+#include <QApplication>
+#include <QHostInfo>
+#include <QTcpSocket>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/messages.hpp"
+
+namespace kestrel::qt {
+
+namespace {
+
+namespace rigctl = features::rigctl;
+
+constexpr int read_retry_ms = 50;
+constexpr qint64 read_chunk = 4096;
+
+// The answer to a line too long to be a command.
+std::string refusal() { return "RPRT -" + std::to_string(features::rigctl::protocol_error) + "\n"; }
+
+std::string address_text(const QHostAddress& host, quint16 port) {
+  const QString h = host.protocol() == QAbstractSocket::IPv6Protocol ? "[" + host.toString() + "]"
+                                                                     : host.toString();
+  return (h + ":" + QString::number(port)).toStdString();
+}
+
+// Says it on standard error and on the error window, where the operator looks.
+void tell(app::Kestrel& k, const std::string& text) {
+  std::fprintf(stderr, "kestrel: %s\n", text.c_str());
+  std::fflush(stderr);
+  app::error_print_timed(k, " " + text);
+}
+
+}  // namespace
+
+std::optional<ListenAddress> parse_listen_address(const std::string& text, std::string& error) {
+  const auto colon = text.rfind(':');
+  std::string host = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
+  const std::string port_text = colon == std::string::npos ? text : text.substr(colon + 1);
+  long long port = 0;
+  const bool digits =
+      !port_text.empty() && port_text.size() <= 5 &&
+      std::all_of(port_text.begin(), port_text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) port = std::stoll(port_text);
+  if (!digits || port < 1 || port > 65535) {
+    error = "\"" + text + "\" has no port from 1 to 65535";
+    return std::nullopt;
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  ListenAddress where;
+  where.port = static_cast<quint16>(port);
+  if (where.host.setAddress(QString::fromStdString(host))) return where;
+  const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
+  const QList<QHostAddress> found = info.addresses();
+  if (found.isEmpty()) {
+    error = "the host \"" + host + "\" is not known";
+    return std::nullopt;
+  }
+  // A name that stands for both prefers its IPv4 address, as clients do.
+  auto v4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
+    return a.protocol() == QAbstractSocket::IPv4Protocol;
+  });
+  where.host = v4 != found.end() ? *v4 : found.front();
+  return where;
+}
+
+RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
+    : k_(k), dispatcher_(dispatcher) {
+  connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+  retry_.setSingleShot(true);
+  retry_.setInterval(read_retry_ms);
+  connect(&retry_, &QTimer::timeout, this, [this] { read_later(); });
+}
+
+RigctldServer::~RigctldServer() {
+  server_.close();
+  // The program is ending: the sockets go without telling the model.
+  for (auto& c : clients_) {
+    c->socket->disconnect(this);
+    c->socket->abort();
+    delete c->socket;
+  }
+}
+
+bool RigctldServer::listen(const ListenAddress& where, std::string& error) {
+  if (server_.listen(where.host, where.port)) return true;
+  error = server_.errorString().toStdString();
+  return false;
+}
+
+void RigctldServer::accept() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (client_count() >= max_clients) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    auto client = std::make_unique<Client>();
+    client->socket = socket;
+    Client* c = client.get();
+    clients_.push_back(std::move(client));
+    connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(*c); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, c] { drop(*c); });
+    dispatcher_.run([this] { rigctl::client_connected(k_); });
+    // Bytes may have come with the connection.
+    read(*c);
+  }
+}
+
+void RigctldServer::read(Client& c) {
+  if (c.busy || c.gone) return;
+  // A command must not run inside the operator's prompt: it waits until the
+  // prompt is answered.
+  if (QApplication::activeModalWidget()) {
+    if (!retry_.isActive()) retry_.start();
+    return;
+  }
+  // A socket that closes meanwhile only marks the client; it goes at the end.
+  c.busy = true;
+  while (!c.gone && take_line(c)) {
+  }
+  c.busy = false;
+  if (c.gone) drop(c);
+}
+
+bool RigctldServer::take_line(Client& c) {
+  const qsizetype end = c.pending.indexOf('\n');
+  if (end < 0) {
+    if (c.pending.size() > max_line) {
+      // Refused once, and skipped up to its line end.
+      if (!c.overlong && !send(c, refusal())) return false;
+      c.overlong = true;
+      c.pending.clear();
+    }
+    if (c.socket->bytesAvailable() == 0) return false;
+    c.pending += c.socket->read(read_chunk);
+    return true;
+  }
+  const QByteArray line = c.pending.left(end);
+  c.pending.remove(0, end + 1);
+  if (c.overlong) {
+    c.overlong = false;
+    return true;
+  }
+  if (line.size() > max_line) return send(c, refusal());
+  return answer(c, line);
+}
+
+bool RigctldServer::send(Client& c, const std::string& bytes) {
+  c.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (c.socket->bytesToWrite() <= max_unread_answers) return true;
+  c.socket->abort();
+  return false;
+}
+
+bool RigctldServer::answer(Client& c, const QByteArray& line) {
+  std::string text = line.toStdString();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  std::string_view rest = text;
+  std::string out;
+  while (!c.session.quit) {
+    std::optional<rigctl::Request> request = rigctl::next_request(rest, c.session.vfo_mode);
+    if (!request) break;
+    rigctl::Reply reply{rigctl::internal_error, {}};
+    dispatcher_.run([&] { reply = rigctl::execute(k_, c.session, *request); });
+    out += rigctl::format(*request, reply);
+    if (c.gone) return false;
+  }
+  if (!send(c, out)) return false;
+  if (c.session.quit) {
+    c.socket->disconnectFromHost();
+    return false;
+  }
+  return true;
+}
+
+void RigctldServer::drop(Client& c) {
+  c.gone = true;
+  if (c.busy) return;
+  auto it = std::find_if(clients_.begin(), clients_.end(),
+                         [&c](const std::unique_ptr<Client>& p) { return p.get() == &c; });
+  if (it == clients_.end()) return;
+  std::unique_ptr<Client> client = std::move(*it);
+  clients_.erase(it);
+  client->socket->disconnect(this);
+  client->socket->deleteLater();
+  dispatcher_.run([this] { rigctl::client_disconnected(k_); });
+}
+
+void RigctldServer::read_later() {
+  std::vector<Client*> waiting;
+  for (auto& c : clients_) waiting.push_back(c.get());
+  for (Client* c : waiting)
+    if (std::find_if(clients_.begin(), clients_.end(), [c](const std::unique_ptr<Client>& p) {
+          return p.get() == c;
+        }) != clients_.end())
+      read(*c);
+}
+
+std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispatcher,
+                                             const std::string& where) {
+  std::string error;
+  std::optional<ListenAddress> address = parse_listen_address(where, error);
+  auto server = std::make_unique<RigctldServer>(k, dispatcher);
+  if (!address || !server->listen(*address, error)) {
+    tell(k, "cannot start the rigctld server on " + where + ": " + error);
+    return nullptr;
+  }
+  const std::string at = address_text(address->host, server->port());
+  if (!address->host.isLoopback())
+    tell(k, "warning: the rigctld server on " + at +
+                " takes commands from anyone who can reach that address: any of them can "
+                "tune the radio and key the transmitter");
+  std::fprintf(stderr, "kestrel: rigctld server listening on %s\n", at.c_str());
+  std::fflush(stderr);
+  return server;
+}
+
+}  // namespace kestrel::qt

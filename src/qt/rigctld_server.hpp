@@ -1,0 +1,91 @@
+// KESTREL as a rigctld: Hamlib's network protocol on a TCP port, so that
+// Gpredict, WSJT-X, fldigi and every other Hamlib program can drive the radio
+// through KESTREL ("Hamlib NET rigctl", radio model 2).
+//
+// Each command a client sends runs as one event of the dispatcher, through the
+// operations the main window uses. Lines are bounded, and a client's bytes are
+// only acted on once its line is complete: a command cut off by a disconnect,
+// an overlong line or one that cannot be read changes nothing. While the
+// operator has a prompt open, clients wait.
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/kestrel.hpp"
+#include "features/rigctl_commands.hpp"
+#include "qt/view.hpp"
+
+class QTcpSocket;
+
+namespace kestrel::qt {
+
+struct ListenAddress {
+  QHostAddress host;
+  quint16 port = 0;
+};
+
+// "[HOST:]PORT"; without a host, 127.0.0.1. A name is looked up; an IPv6
+// address goes in brackets ("[::1]:4532"). Nothing, with the reason, otherwise.
+std::optional<ListenAddress> parse_listen_address(const std::string& text, std::string& error);
+
+class RigctldServer : public QObject {
+ public:
+  // The longest line taken; Hamlib's longest commands are well under 100 bytes.
+  static constexpr qsizetype max_line = 1024;
+  // A client whose answers pile up unread beyond this is disconnected.
+  static constexpr qint64 max_unread_answers = 64 * 1024;
+  static constexpr int max_clients = 64;
+
+  RigctldServer(app::Kestrel& k, Dispatcher& dispatcher);
+  ~RigctldServer() override;
+  RigctldServer(const RigctldServer&) = delete;
+  RigctldServer& operator=(const RigctldServer&) = delete;
+
+  bool listen(const ListenAddress& where, std::string& error);
+  quint16 port() const { return server_.serverPort(); }
+  int client_count() const { return static_cast<int>(clients_.size()); }
+
+ private:
+  struct Client {
+    QTcpSocket* socket = nullptr;
+    features::rigctl::Session session;
+    QByteArray pending;     // the start of a line whose end has not come yet
+    bool overlong = false;  // the rest of a refused overlong line is being skipped
+    bool busy = false;      // its commands are running
+    bool gone = false;      // disconnected while busy: dropped once they end
+  };
+
+  void accept();
+  void read(Client& c);
+  // Takes one line (or one more chunk towards it) and answers it; false when
+  // nothing is left to read or the client is finished with.
+  bool take_line(Client& c);
+  // Runs every command of one line and sends the answers; false when the
+  // client is finished with (it said q, or stopped reading its answers).
+  bool answer(Client& c, const QByteArray& line);
+  // False when the client's unread answers grew too many and it was cut off.
+  bool send(Client& c, const std::string& bytes);
+  void drop(Client& c);
+  void read_later();
+
+  app::Kestrel& k_;
+  Dispatcher& dispatcher_;
+  QTcpServer server_;
+  std::vector<std::unique_ptr<Client>> clients_;
+  QTimer retry_;
+};
+
+// Starts the server for --rigctld: says on standard error (and on the error
+// window) where it listens, warns when the address is reachable from other
+// machines, or says why it cannot listen; null then.
+std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispatcher,
+                                             const std::string& where);
+
+}  // namespace kestrel::qt
