@@ -25,46 +25,39 @@ namespace fs = std::filesystem;
 
 constexpr int wait_ms = 8000;
 
-// One kestrel-dde run with the station's runtime directory.
-class DdeTool {
+QProcessEnvironment tool_environment(const fs::path& runtime) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  return env;
+}
+QString tool_program() { return QString::fromStdString((build_dir() / "kestrel-dde").string()); }
+
+// kestrel-dde serve standing in for a tracker: fed lines, its output watched.
+class StandIn {
  public:
-  DdeTool(const fs::path& runtime, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    p_.setProcessEnvironment(env);
-    p_.start(QString::fromStdString((build_dir() / "kestrel-dde").string()), args);
+  StandIn(const fs::path& runtime, const QStringList& args) {
+    p_.setProcessEnvironment(tool_environment(runtime));
+    p_.start(tool_program(), QStringList{"serve"} + args);
   }
-  ~DdeTool() {
-    if (p_.state() == QProcess::NotRunning) return;
-    p_.terminate();
-    if (!p_.waitForFinished(2000)) p_.kill();
-    p_.waitForFinished(1000);
-  }
-  // The exit status once it ends (-1 when it does not), its output collected.
-  int finish() {
-    p_.closeWriteChannel();
-    if (!test::run_events_until([&] { return p_.state() == QProcess::NotRunning; }, wait_ms))
-      return -1;
-    collect();
-    return p_.exitStatus() == QProcess::NormalExit ? p_.exitCode() : -1;
+  ~StandIn() {
+    p_.kill();
+    p_.waitForFinished(2000);
   }
   void write(const std::string& lines) { p_.write(lines.data(), qint64(lines.size())); }
-  bool wait_out(const std::string& text) {
+  // True once `text` has appeared on its standard output or error.
+  bool says(const std::string& text) {
     return test::run_events_until(
         [&] {
-          collect();
-          return out.find(text) != std::string::npos || err.find(text) != std::string::npos;
+          said_ += p_.readAllStandardOutput().toStdString();
+          said_ += p_.readAllStandardError().toStdString();
+          return said_.find(text) != std::string::npos;
         },
         wait_ms);
   }
-  std::string out, err;
 
  private:
-  void collect() {
-    out += p_.readAllStandardOutput().toStdString();
-    err += p_.readAllStandardError().toStdString();
-  }
   QProcess p_;
+  std::string said_;
 };
 
 // A radio line on a pseudo-terminal opened here, answering the status queries as
@@ -157,13 +150,17 @@ struct Station : ::testing::Test {
     EXPECT_TRUE(kestrel->terminate()) << kestrel->output();
   }
 
-  // kestrel-dde poke or request against KESTREL; the value printed.
+  // kestrel-dde poke or request against KESTREL, run to its end; the value printed.
   std::string info(const char* command, const char* item, const char* value = nullptr) {
     QStringList args{command, "KESTREL", "Info", item};
     if (value) args << value;
-    DdeTool tool(kestrel->runtime_dir(), args);
-    EXPECT_EQ(tool.finish(), 0) << command << " " << item << ": " << tool.err;
-    return tool.out;
+    QProcess tool;
+    tool.setProcessEnvironment(tool_environment(kestrel->runtime_dir()));
+    tool.start(tool_program(), args);
+    const bool ended = tool.waitForFinished(wait_ms);
+    EXPECT_TRUE(ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        << command << " " << item << ": " << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput().toStdString();
   }
   // The frames on the wire from index `from` on, once `last` is among them.
   Frames frames_after(std::size_t from, const std::string& last) {
@@ -240,10 +237,10 @@ TEST_F(OnARadioLine, AClientTurnsExternalControlOnTunesAndReadsTheBusyValue) {
 }
 
 TEST_F(OnTheVirtualRadio, KestrelDdeServePlaysWinOrbitThroughAShortPass) {
-  DdeTool winorbit(kestrel->runtime_dir(),
-                   {"serve", "winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=100",
+  StandIn winorbit(kestrel->runtime_dir(),
+                   {"winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=100",
                     "elevationdegrees=-2", "modeinfo=", "satellitename=AO-07"});
-  ASSERT_TRUE(winorbit.wait_out("serving winorbit|trackinginfo"));
+  ASSERT_TRUE(winorbit.says("serving winorbit|trackinginfo"));
 
   info("poke", "txt_ext_funct_ctrl", "7");
   std::size_t mark = sent();
@@ -255,7 +252,7 @@ TEST_F(OnTheVirtualRadio, KestrelDdeServePlaysWinOrbitThroughAShortPass) {
 
   // Function 4: WinOrbit tracking; WinOrbit is told the satellite chosen here.
   info("poke", "txt_ext_funct_ctrl", "4");
-  ASSERT_TRUE(winorbit.wait_out("satellitename=RS-44\n"));
+  ASSERT_TRUE(winorbit.says("satellitename=RS-44\n"));
   test::run_events_for(300);
   mark = sent();
 

@@ -25,20 +25,19 @@ struct LinksRig : SatelliteRig {
 
   LinksRig() { r.k.dde = &dde; }
 
-  // WinOrbit running with these items; each poke it takes goes into the
-  // transcript, so its place among the frames shows.
-  void serve_winorbit(const std::vector<std::pair<std::string, std::string>>& values) {
-    serve(winorbit_app, "winorbit", "trackinginfo", values);
+  // WinOrbit running with these items, below the horizon unless told; each poke
+  // it takes goes into the transcript, so its place among the frames shows.
+  void serve_winorbit(const std::string& modeinfo = "", const std::string& doppler = "0",
+                      const std::string& elevation = "-5", const std::string& azimuth = "0") {
+    serve(winorbit_app, "winorbit", "trackinginfo",
+          {{"dopplerhertz", doppler},
+           {"azimuthdegrees", azimuth},
+           {"elevationdegrees", elevation},
+           {"modeinfo", modeinfo},
+           {"satellitename", "AO-07"}});
     winorbit_app.items.on_poke = [this](const std::string& item, const std::string& value) {
       r.transcript.entries.push_back("poke " + item + "=" + value);
     };
-  }
-  void serve_winorbit() {
-    serve_winorbit({{"dopplerhertz", "0"},
-                    {"azimuthdegrees", "0"},
-                    {"elevationdegrees", "-5"},
-                    {"modeinfo", ""},
-                    {"satellitename", "AO-07"}});
   }
   // WiSP running; its one line as the manual link fetches it, terminator included.
   void serve_wisp(const std::string& general) {

@@ -29,14 +29,11 @@ struct WinOrbitLink : ::testing::Test, LinksRig {
     return out;
   }
   static constexpr const char* rs44 = "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE";
+  static constexpr const char* ao07 = "AO-07|145.95|432.15|USB|LSB|0|0|NORM|NONE";
 };
 
 TEST_F(WinOrbitLink, LevelOneStartPokesTheNameFirstThenCorrectsOnce) {
-  serve_winorbit({{"dopplerhertz", "-1250"},
-                  {"azimuthdegrees", "200"},
-                  {"elevationdegrees", "12"},
-                  {"modeinfo", "AO-07|145.95|432.15|USB|LSB|0|0|NORM|NONE"},
-                  {"satellitename", "AO-07"}});
+  serve_winorbit(ao07, "-1250", "12", "200");
   m.opt_afc_winorbit.click();
 
   EXPECT_EQ(dde.take_log(), (std::vector<std::string>{
@@ -73,11 +70,7 @@ TEST_F(WinOrbitLink, LevelOneStartPokesTheNameFirstThenCorrectsOnce) {
 
 TEST_F(WinOrbitLink, LevelOneCorrectsBeforeAnyUpdateArrives) {
   winorbit("12", "-1250");  // what the boxes held from an earlier link
-  serve_winorbit({{"dopplerhertz", "-1250"},
-                  {"azimuthdegrees", "0"},
-                  {"elevationdegrees", "12"},
-                  {"modeinfo", ""},
-                  {"satellitename", "AO-07"}});
+  serve_winorbit("", "-1250", "12");
   r.take_frames();
   dde.set_deferred(true);
   m.opt_afc_winorbit.click();
@@ -93,11 +86,7 @@ TEST_F(WinOrbitLink, LevelOneCorrectsBeforeAnyUpdateArrives) {
 }
 
 TEST_F(WinOrbitLink, TheButtonTwiceReturnsToLevelZeroWithTheControlsBack) {
-  serve_winorbit({{"dopplerhertz", "0"},
-                  {"azimuthdegrees", "0"},
-                  {"elevationdegrees", "-5"},
-                  {"modeinfo", "AO-07|145.95|432.15|USB|LSB|0|0|NORM|NONE"},
-                  {"satellitename", "AO-07"}});
+  serve_winorbit(ao07);
   m.cmd_winorbit.click();
   EXPECT_EQ(st.winorbit_level, "L2");
   EXPECT_EQ(st.sat_name, "AO-07") << "the mode information set the radio up";

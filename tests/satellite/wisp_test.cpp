@@ -57,6 +57,12 @@ struct WispLink : ::testing::Test, LinksRig {
     m.cmd_wisp.click();
     r.take_frames();
   }
+  // WiSP control on, and AO-07 set up from its first line.
+  void set_up_ao07() {
+    serve_wisp(line("180", "FM-N", "435800000"));
+    start();
+    poll(line("180", "FM-N", "435800000"));
+  }
   static bool has(const Frames& f, const std::string& frame) {
     return std::find(f.begin(), f.end(), frame) != f.end();
   }
@@ -89,9 +95,7 @@ TEST_F(WispLink, TheFirstLineSetsUpWithABeepAndTheSameLineAgainSendsNothing) {
 }
 
 TEST_F(WispLink, ALineForTheSameSatelliteSendsOnlyWhatChanged) {
-  serve_wisp(line("180", "FM-N", "435800000"));
-  start();
-  poll(line("180", "FM-N", "435800000"));
+  set_up_ao07();
 
   Frames f = poll(line("190", "FM-N", "435801000"));
   ASSERT_EQ(f.size(), 1u) << testing::PrintToString(f);
@@ -110,9 +114,7 @@ TEST_F(WispLink, ALineForTheSameSatelliteSendsOnlyWhatChanged) {
 }
 
 TEST_F(WispLink, AfterStopAndStartTheSameSatelliteIsNotSetUpAgain) {
-  serve_wisp(line("180", "FM-N", "435800000"));
-  start();
-  poll(line("180", "FM-N", "435800000"));
+  set_up_ao07();
   m.cmd_wisp.click();
   EXPECT_EQ(st.wisp_control, "OFF");
   EXPECT_FALSE(diag.timer_wisp.enabled());
@@ -205,9 +207,7 @@ TEST_F(WispLink, APeerThatIsMissingOrFailsEndsInTheStoppedState) {
 }
 
 TEST_F(WispLink, NormalOperationEndsWispControlAndForgetsTheSatellite) {
-  serve_wisp(line("180", "FM-N", "435800000"));
-  start();
-  poll(line("180", "FM-N", "435800000"));
+  set_up_ao07();
   m.cmd_normal.click();
   EXPECT_EQ(st.wisp_control, "OFF");
   EXPECT_EQ(st.wisp_last_sat, "");
