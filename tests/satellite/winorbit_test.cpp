@@ -229,5 +229,16 @@ TEST_F(WinOrbitLink, NormalOperationStopsTheLinkAtAnyLevel) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(WinOrbitLink, ExitClosesTheLinkBeforeCatOff) {
+  serve_winorbit();
+  m.opt_afc_winorbit.click();
+  r.take_frames();
+  m.file_exit.click();
+  EXPECT_TRUE(winorbit_links().empty());
+  EXPECT_EQ(dde.log().back(), "close winorbit|trackinginfo");
+  EXPECT_EQ(r.take_frames().back(), "00 00 00 00 80");
+  EXPECT_TRUE(r.k.ended);
+}
+
 }  // namespace
 }  // namespace kestrel::satellite
