@@ -41,7 +41,7 @@ LinkFailure on_failure(app::Kestrel& k) {
   return [&k](const std::string& reason) { winorbit_failed(k, reason); };
 }
 
-// Step 5 and 6 of the start: the conversation and the hot links. False when
+// The conversation and the hot links, and at level 1 the name. False when
 // the link could not be opened (and the failure has been handled).
 bool open_winorbit_links(app::Kestrel& k) {
   auto& d = k.frm_diagnostic;
