@@ -186,5 +186,17 @@ TEST_F(StartFile, TheExampleComesUpOnTheCallingChannel) {
   EXPECT_EQ(new_errors(), std::vector<std::string>{});
 }
 
+TEST(StartUp, AppliesTheStartFileAsItsLastStep) {
+  test::Rig r;
+  r.dir.write("ft736.cfg", test::example_file("ft736.cfg"));
+  r.dir.write("startcfg.dat", "MEMORY\r\n" + std::string(test::north_hill) + "\r\n");
+  app::start_program(r.k);
+  EXPECT_EQ(r.k.st.mem_selection, test::north_hill);
+  EXPECT_EQ(r.k.frm_main.txt_status.caption(), "North Hill 2m");
+  Frames frames = r.frames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back(), "00 06 00 00 F9") << "the memory's 600 kHz shift comes last";
+}
+
 }  // namespace
 }  // namespace kestrel::storage
