@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "sim/ft736.hpp"
 
@@ -31,6 +34,11 @@ void request_stop(int) { stop_requested = 1; }
 constexpr int short_command_gap_ms = 10;
 // How long to wait between looks while nobody has the terminal open.
 constexpr int no_peer_wait_ms = 100;
+// The radio answers a status query after it has taken the frame in and looked:
+// at 4800 baud a 5-byte reply alone takes over 10 ms. Answering at once would
+// let two replies of one polling round arrive together, which a real line
+// never does.
+constexpr std::chrono::milliseconds reply_delay{20};
 
 const char* usage =
     "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH]\n"
@@ -157,29 +165,50 @@ bool make_link(const std::string& link, const std::string& target) {
   return true;
 }
 
-void send_replies(int fd, const std::vector<kestrel::sim::Reply>& replies, const Output& out) {
-  for (const auto& r : replies) {
+// Replies waiting for their time on the line, oldest first.
+using Clock = std::chrono::steady_clock;
+using Pending = std::deque<std::pair<Clock::time_point, kestrel::sim::Reply>>;
+
+void queue_replies(Pending& pending, const std::vector<kestrel::sim::Reply>& replies) {
+  for (const auto& r : replies) pending.emplace_back(Clock::now() + reply_delay, r);
+}
+
+void send_due_replies(int fd, Pending& pending, const Output& out) {
+  while (!pending.empty() && pending.front().first <= Clock::now()) {
+    const auto& r = pending.front().second;
     // Nobody reading: the reply is lost, as on a real line.
     if (write(fd, r.data(), r.size()) != static_cast<ssize_t>(r.size()))
       out.say("reply not taken by the peer: " + kestrel::sim::hex(r.data(), r.size()));
+    pending.pop_front();
   }
+}
+
+// How long poll may wait: until the next reply is due, at most `idle_ms`.
+int wait_ms(const Pending& pending, int idle_ms) {
+  if (pending.empty()) return idle_ms;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      pending.front().first - Clock::now());
+  return std::max(0, std::min(idle_ms, static_cast<int>(left.count()) + 1));
 }
 
 int serve(int fd, const Output& out) {
   kestrel::sim::Ft736 radio;
   radio.on_frame = [&out](const std::string& words) { out.say(words); };
   bool peer = false;
+  Pending pending;
   std::uint8_t buf[256];
   while (!stop_requested) {
+    send_due_replies(fd, pending, out);
     pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, radio.partial_bytes() ? short_command_gap_ms : 200);
+    const int ready =
+        poll(&p, 1, wait_ms(pending, radio.partial_bytes() ? short_command_gap_ms : 200));
     if (ready < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "ft736-sim: poll: %s\n", std::strerror(errno));
       return 1;
     }
     if (ready == 0) {
-      radio.line_idle();
+      if (pending.empty()) radio.line_idle();
       continue;
     }
     ssize_t n = -1;
@@ -188,7 +217,7 @@ int serve(int fd, const Output& out) {
       if (!peer) out.say("peer connected");
       peer = true;
       out.record(buf, static_cast<std::size_t>(n));
-      send_replies(fd, radio.receive(buf, static_cast<std::size_t>(n)), out);
+      queue_replies(pending, radio.receive(buf, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EAGAIN) continue;
