@@ -124,7 +124,9 @@ void load_main_window(Kestrel& k) {
   k.frm_diagnostic.hide();
   storage::load_configuration(k);
   initialise_station(k);
-  k.frm_main.frm_locked_tuning.set_visible(false);
+  // The VFO Mode frame belongs to satellite operation; a start-up file that went
+  // straight into it keeps the frame.
+  if (k.st.full_duplex != "ON") k.frm_main.frm_locked_tuning.set_visible(false);
 }
 
 void start_program(Kestrel& k) {

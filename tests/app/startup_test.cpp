@@ -180,3 +180,24 @@ TEST(StartupFrames, TwoMetreFmStartWithoutFilesOrCallsign) {
 
 }  // namespace
 }  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+TEST(StartupFrames, AStartInSatelliteOperationKeepsTheVfoModeFrame) {
+  test::Rig r;
+  r.dir.write("startcfg.dat",
+              "SATELLITE\r\nAO-7|145.95|432.15|USB|LSB|0|X|REV|NONE\r\nNONE\r\n");
+  load_main_window(r.k);
+  EXPECT_EQ(r.k.st.full_duplex, "ON");
+  EXPECT_TRUE(r.k.frm_main.frm_locked_tuning.visible());
+}
+
+TEST(StartupFrames, ATerrestrialStartHidesIt) {
+  test::Rig r;
+  load_main_window(r.k);
+  EXPECT_FALSE(r.k.frm_main.frm_locked_tuning.visible());
+}
+
+}  // namespace
+}  // namespace kestrel::app
