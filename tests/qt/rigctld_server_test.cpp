@@ -1,0 +1,201 @@
+// The rigctld server over real TCP sockets in this process: clients' lines as
+// dispatched events, their limits, and where it listens.
+#include "qt/rigctld_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTcpSocket>
+
+#include "qt/event_wait.hpp"
+#include "tuning/on_two_metres.hpp"
+
+namespace kestrel::qt {
+namespace {
+
+using tuning::Frames;
+
+constexpr int wait_ms = 5000;
+
+TEST(RigctldAddress, HostDefaultsToLoopbackAndNamesAreLookedUp) {
+  test::ensure_qt_app();
+  struct Case {
+    std::string text;
+    std::string host;  // "" when refused
+    quint16 port;
+  } cases[] = {
+      {"4532", "127.0.0.1", 4532},          {"0.0.0.0:4533", "0.0.0.0", 4533},
+      {"[::1]:4532", "::1", 4532},          {"localhost:4532", "127.0.0.1", 4532},
+      {"no-such-host.invalid:4532", "", 0}, {"127.0.0.1:0", "", 0},
+      {"127.0.0.1:65536", "", 0},           {"127.0.0.1:", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<ListenAddress> a = parse_listen_address(c.text, error);
+    if (c.host.empty()) {
+      EXPECT_FALSE(a) << c.text;
+      EXPECT_FALSE(error.empty()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(a) << c.text << ": " << error;
+    EXPECT_EQ(a->host.toString().toStdString(), c.host) << c.text;
+    EXPECT_EQ(a->port, c.port) << c.text;
+  }
+}
+
+// A free port on the loopback interface, for a server to take.
+quint16 free_port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+class Peer {
+ public:
+  explicit Peer(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+  bool connected() {
+    return test::run_events_until([&] { return socket.state() == QAbstractSocket::ConnectedState; },
+                                  wait_ms);
+  }
+  void send(const std::string& bytes) {
+    socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket.flush();
+  }
+  // What came back once `lines` line ends have come (or the wait ran out).
+  std::string answers(std::size_t lines) {
+    test::run_events_until(
+        [&] {
+          received += socket.readAll().toStdString();
+          return static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n')) >=
+                 lines;
+        },
+        wait_ms);
+    std::string out;
+    out.swap(received);
+    return out;
+  }
+  QTcpSocket socket;
+  std::string received;
+};
+
+struct Server : tuning::OnTwoMetres {
+  void SetUp() override {
+    OnTwoMetres::SetUp();
+    test::ensure_qt_app();
+    std::string error;
+    ASSERT_TRUE(server.listen({QHostAddress::LocalHost, 0}, error)) << error;
+  }
+  std::unique_ptr<Peer> peer() {
+    auto p = std::make_unique<Peer>(server.port());
+    EXPECT_TRUE(p->connected());
+    EXPECT_TRUE(test::run_events_until([&] { return st.rigctld_clients > 0; }, wait_ms));
+    return p;
+  }
+  Dispatcher dispatcher;
+  RigctldServer server{r.k, dispatcher};
+};
+
+TEST_F(Server, EachClientHasItsOwnVfoModeAndTheFirstTakesControl) {
+  auto a = peer();
+  auto b = peer();
+  EXPECT_EQ(st.rigctld_clients, 2);
+  EXPECT_EQ(m.txt_status.caption(), "External");
+  a->send("\\set_vfo_opt 1\n");
+  EXPECT_EQ(a->answers(1), "RPRT 0\n");
+  b->send("f\n\\chk_vfo\n");
+  EXPECT_EQ(b->answers(2), "144200000\n0\n");
+  a->send("f Main\n+F Main 145500000\n");
+  EXPECT_EQ(a->answers(3), "144200000\nset_freq: Main 145500000\nRPRT 0\n");
+  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01"}));
+  a.reset();
+  b.reset();
+  ASSERT_TRUE(test::run_events_until([&] { return server.client_count() == 0; }, wait_ms));
+  EXPECT_EQ(st.external_control, "OFF");
+  EXPECT_EQ(m.txt_status.caption(), "");
+}
+
+TEST_F(Server, OverlongLinesAreRefusedOnceAndTheNextLineIsAnswered) {
+  auto p = peer();
+  const std::string junk(RigctldServer::max_line + 1, 'x');
+  p->send("F 1" + junk);
+  EXPECT_EQ(p->answers(1), "RPRT -8\n") << "refused before its line end has come";
+  p->send(junk + junk + "\nf\n");
+  EXPECT_EQ(p->answers(1), "144200000\n");
+  p->send("T 1 " + junk + "\n\\get_dcd\n");
+  EXPECT_EQ(p->answers(2), "RPRT -8\n0\n");
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_EQ(st.mox_on, "FALSE");
+}
+
+TEST_F(Server, AHalfSentCommandGoesWithItsClient) {
+  auto p = peer();
+  p->send("F 145500000\nT 1\nF 14550");
+  EXPECT_EQ(p->answers(2), "RPRT 0\nRPRT 0\n");
+  test::run_events_for(100);
+  p->socket.abort();
+  ASSERT_TRUE(test::run_events_until([&] { return server.client_count() == 0; }, wait_ms));
+  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01", "00 00 00 00 08"}));
+  EXPECT_EQ(st.rx_freq_mhz, 145.5);
+  EXPECT_EQ(st.external_control, "OFF");
+}
+
+TEST_F(Server, CommandsWaitWhileTheOperatorAnswersAPrompt) {
+  auto p = peer();
+  QDialog prompt;
+  prompt.setModal(true);
+  prompt.show();
+  ASSERT_TRUE(test::run_events_until([] { return QApplication::activeModalWidget(); }, wait_ms));
+  p->send("F 145500000\n");
+  test::run_events_for(300);
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_EQ(p->received + p->socket.readAll().toStdString(), "");
+  prompt.hide();
+  EXPECT_EQ(p->answers(1), "RPRT 0\n");
+  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01"}));
+}
+
+TEST_F(Server, QuitAnswersAndCloses) {
+  auto p = peer();
+  p->send("f\nq\nF 145500000\n");
+  EXPECT_EQ(p->answers(2), "144200000\nRPRT 0\n");
+  EXPECT_TRUE(test::run_events_until(
+      [&] { return p->socket.state() == QAbstractSocket::UnconnectedState; }, wait_ms));
+  EXPECT_TRUE(r.frames().empty());
+}
+
+TEST_F(Server, EveryCommandIsOneDispatchedEvent) {
+  int events = 0;
+  dispatcher.after_event = [&] { ++events; };
+  auto p = peer();
+  const int after_connect = events;
+  p->send("f F 145500000 m\n");
+  EXPECT_EQ(p->answers(4), "144200000\nRPRT 0\nFM\n12000\n");
+  EXPECT_EQ(events - after_connect, 3);
+}
+
+TEST(RigctldStart, WarnsWhenOtherMachinesCanReachItAndSaysWhyItCannotListen) {
+  test::ensure_qt_app();
+  test::Rig r;
+  Dispatcher dispatcher;
+  const std::string port = std::to_string(free_port());
+  auto open = start_rigctld(r.k, dispatcher, "0.0.0.0:" + port);
+  ASSERT_TRUE(open);
+  EXPECT_NE(r.last_error().find("warning: the rigctld server on 0.0.0.0:" + port),
+            std::string::npos)
+      << r.last_error();
+  EXPECT_NE(r.last_error().find("key the transmitter"), std::string::npos);
+
+  test::Rig quiet;
+  const std::string loopback = std::to_string(free_port());
+  auto local = start_rigctld(quiet.k, dispatcher, loopback);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(quiet.last_error(), "") << "loopback needs no warning";
+  auto taken = start_rigctld(quiet.k, dispatcher, "127.0.0.1:" + loopback);
+  EXPECT_FALSE(taken);
+  EXPECT_NE(quiet.last_error().find("cannot start the rigctld server on 127.0.0.1:" + loopback),
+            std::string::npos)
+      << quiet.last_error();
+}
+
+}  // namespace
+}  // namespace kestrel::qt
