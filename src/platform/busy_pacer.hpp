@@ -1,7 +1,8 @@
-// The pacing pause in front of every CAT frame, as a busy wait: the FT-736R
+// The pacing pause in front of every CAT frame, as a blocking wait: the FT-736R
 // needs a few tens of milliseconds between commands, and no other event may run
-// in the middle of a multi-frame action, so the pause neither sleeps nor lets
-// the event loop turn.
+// in the middle of a multi-frame action, so the pause holds the UI thread and
+// never lets the event loop turn. It sleeps for most of the pause and spins only
+// the last half millisecond, so a polling program stays near zero CPU.
 #pragma once
 
 #include <chrono>
