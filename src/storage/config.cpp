@@ -138,10 +138,13 @@ std::string read_settings(std::string_view text, Station& st) {
   Loader in(text);
 
   // Comment and empty fields may stand before the callsign (the header line,
-  // notes written by hand); the first other field is the callsign.
-  std::string call;
-  while (!in.failed() && (call.empty() || call[0] == '#')) read_text(in, call, "callsign");
-  if (!in.failed()) st.callsign = call;
+  // notes written by hand); the first other field is the callsign. A quoted
+  // empty field is a callsign too: the one a station without a callsign saves.
+  const CfgField* call = nullptr;
+  do {
+    call = in.take("callsign");
+  } while (call && ((call->text.empty() && !call->quoted) || call->text.starts_with('#')));
+  if (call) st.callsign = call->text;
 
   read_text(in, st.module_6m, "6 m module flag");
   read_text(in, st.module_220, "220 MHz module flag");

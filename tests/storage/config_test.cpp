@@ -423,6 +423,18 @@ TEST(SaveConfiguration, ADoubleQuoteInATextCannotShiftTheFields) {
   EXPECT_EQ(again.k.st.callsign, "N0CALL");
 }
 
+TEST(SaveConfiguration, AStationWithoutACallsignReadsBackEverySetting) {
+  test::Rig r;
+  load(r, join(written_lines()));
+  r.k.st.callsign.clear();
+  ASSERT_TRUE(save_configuration(r.k).ok);
+  test::Rig back;
+  ASSERT_TRUE(reload(r, back).ok) << back.prompts.messages.front();
+  EXPECT_EQ(back.k.st.callsign, "");
+  EXPECT_EQ(back.k.st.module_6m, "TRUE") << "the empty callsign is not skipped";
+  EXPECT_EQ(back.k.st.wisp_interval_ms, Variant::number(4000));
+}
+
 TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
   test::Rig r;
   load(r, join(written_lines()));
