@@ -338,7 +338,9 @@ std::string Ft736::apply_aqs_data(const Frame& f) {
     const int slot = op >> 4;
     if (!decimal(p[0]) || !decimal(p[1]) || (p[2] >> 4) > 9)
       return "bad group digits " + hex(p, 3) + " (ignored)";
-    char digits[8];
+    // Wider than the five digits: with the sanitizers on, the compiler no longer
+    // sees the checks above and warns of truncation.
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%02d%02d%d", bcd(p[0]), bcd(p[1]), p[2] >> 4);
     st.groups[slot] = digits;
     return "group slot " + std::to_string(slot) + " " + digits;
