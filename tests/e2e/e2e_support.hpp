@@ -3,20 +3,32 @@
 // the bytes that crossed the line read back as 5-byte frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qt/event_wait.hpp"
+#include "sim/ft736.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::e2e {
+
+using Frames = std::vector<std::string>;
+
+// How long a test waits for something KESTREL or a tool is to do: generous, for
+// a machine that runs many tests at once.
+constexpr int wait_ms = 8000;
 
 inline std::filesystem::path build_dir() {
   return std::filesystem::path(KESTREL_BINARY).parent_path();
@@ -27,6 +39,60 @@ inline std::string read_text(const std::filesystem::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline std::string example_file(const std::string& name) {
+  return read_text(std::filesystem::path(KESTREL_SOURCE_DIR) / "examples" / name);
+}
+
+// `text` with the first `from` replaced by `to`.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The first line of an example file that starts with `start`, without its line end.
+inline std::string example_line(const std::string& name, const std::string& start) {
+  std::istringstream in(example_file(name));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return {};
+}
+
+// The example ft736.cfg (2 m, 144.200 MHz, FM, callsign N0CALL) with S-meter
+// polling off, so that the wire carries only what start-up and the test cause.
+inline std::string example_config_without_polling() {
+  return replaced(example_file("ft736.cfg"), "\r\n\"TRUE\"\r\n", "\r\n\"FALSE\"\r\n");
+}
+
+// The start-up frames on the example configuration, up to the callsign.
+inline const Frames& example_start_up_head() {
+  static const Frames head{
+      "00 00 00 00 00",  // CAT on
+      "00 00 00 00 8E",  // full duplex off
+      "00 00 00 00 8C",  // digital squelch off
+      "00 00 00 00 8C",  // AQS off switches digital squelch off first ...
+      "00 00 00 00 8B",  // ... then AQS off
+      "14 42 00 00 01",  // receive frequency 144.200 MHz
+      "08 00 00 00 07",  // FM
+      "00 00 00 00 8A",  // tone squelch off
+      "00 00 00 00 89",  // repeater shift simplex
+      "00 00 00 00 F9",  // shift amount 0
+      "00 00 00 00 0B",  // AQS on for loading
+      "4E 30 43 41 05",  // own callsign "N0CA"
+      "4C 4C 20 20 F5",  //              "LL  "
+  };
+  return head;
+}
+
+// The frequency a frequency frame carries, in Hz; -1 when its digits are no frequency.
+inline std::int64_t frequency_of(const std::string& frame) {
+  platform::Bytes b = test::unhex(frame);
+  std::optional<std::int64_t> hz = sim::decode_frequency(b.data());
+  return hz ? *hz : -1;
 }
 
 // Splits a hex byte record ("00 00 00 00 00 00 00 ...") into frames of five.
@@ -74,14 +140,81 @@ class SimOnPty {
   std::string path_;
 };
 
+// The DDE runtime directory of a KESTREL run in `data_dir` (made, private), so
+// that stand-ins can be up before KESTREL starts and links to them.
+inline std::filesystem::path runtime_dir_of(const std::filesystem::path& data_dir) {
+  std::filesystem::path runtime = data_dir / ".runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  return runtime;
+}
+
+inline QProcessEnvironment tool_environment(const std::filesystem::path& runtime) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  return env;
+}
+inline QString tool_program() {
+  return QString::fromStdString((build_dir() / "kestrel-dde").string());
+}
+
+// kestrel-dde poke or request against KESTREL's Info topic, run to its end;
+// what it printed. A failure of the tool fails the test.
+inline std::string info(const std::filesystem::path& runtime, const std::string& command,
+                        const std::string& item,
+                        const std::optional<std::string>& value = std::nullopt) {
+  QStringList args{QString::fromStdString(command), "KESTREL", "Info",
+                   QString::fromStdString(item)};
+  if (value) args << QString::fromStdString(*value);
+  QProcess tool;
+  tool.setProcessEnvironment(tool_environment(runtime));
+  tool.start(tool_program(), args);
+  const bool ended = tool.waitForFinished(wait_ms);
+  EXPECT_TRUE(ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+      << command << " " << item << ": " << tool.readAllStandardError().toStdString();
+  if (!ended) {
+    tool.kill();
+    tool.waitForFinished(1000);
+  }
+  return tool.readAllStandardOutput().toStdString();
+}
+
+// kestrel-dde serve standing in for a tracker: fed lines, its output watched.
+class StandIn {
+ public:
+  // `args`: SERVICE TOPIC ITEM=VALUE...; `escaped` as the tool's --escaped.
+  StandIn(const std::filesystem::path& runtime, const QStringList& args, bool escaped = false) {
+    p_.setProcessEnvironment(tool_environment(runtime));
+    p_.start(tool_program(),
+             (escaped ? QStringList{"--escaped"} : QStringList{}) + QStringList{"serve"} + args);
+  }
+  ~StandIn() {
+    p_.kill();
+    p_.waitForFinished(2000);
+  }
+  void write(const std::string& lines) { p_.write(lines.data(), qint64(lines.size())); }
+  // True once `text` has appeared on its standard output or error.
+  bool says(const std::string& text) {
+    return test::run_events_until(
+        [&] {
+          said_ += p_.readAllStandardOutput().toStdString();
+          said_ += p_.readAllStandardError().toStdString();
+          return said_.find(text) != std::string::npos;
+        },
+        wait_ms);
+  }
+
+ private:
+  QProcess p_;
+  std::string said_;
+};
+
 // The kestrel binary, offscreen, in its own data and runtime directories.
 class Kestrel {
  public:
   Kestrel(const std::filesystem::path& data_dir, const QStringList& args) {
     test::ensure_qt_app();
-    runtime_ = data_dir / ".runtime";
-    std::filesystem::create_directories(runtime_);
-    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    runtime_ = runtime_dir_of(data_dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.string()));
@@ -118,7 +251,7 @@ class Kestrel {
 };
 
 // Waits (turning the event loop) until the sim has seen `frame`, or ms pass.
-inline bool wait_for_frame(const SimOnPty& sim, const std::string& frame, int ms = 8000) {
+inline bool wait_for_frame(const SimOnPty& sim, const std::string& frame, int ms = wait_ms) {
   return test::run_events_until(
       [&] {
         for (const auto& f : sim.frames())
@@ -127,5 +260,91 @@ inline bool wait_for_frame(const SimOnPty& sim, const std::string& frame, int ms
       },
       ms);
 }
+
+// The start-up on the example configuration as it reaches the wire: the head,
+// then the end of the AQS load.
+inline Frames example_start_up() {
+  Frames all = example_start_up_head();
+  all.push_back("00 00 00 00 8C");  // digital squelch off
+  all.push_back("00 00 00 00 8B");  // AQS off
+  return all;
+}
+
+// The radio's state once it has taken these frames, decoded as the virtual radio does.
+inline sim::RadioState radio_after(const Frames& frames) {
+  sim::Ft736 radio;
+  for (const std::string& f : frames) radio.receive(test::unhex(f));
+  return radio.state();
+}
+
+// KESTREL with polling off, so that the wire carries only what start-up, the
+// start-up file and the test's commands cause, on a line given by the test, and
+// its Info topic up. A test may change `config` and write other data files into
+// `dir` before it starts KESTREL.
+struct Station : ::testing::Test {
+  void start(const std::string& device, const std::function<Frames()>& wire) {
+    frames = wire;
+    dir.write("ft736.cfg", config);
+    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)});
+    ASSERT_TRUE(test::run_events_until(
+        [&] { return std::filesystem::exists(runtime / "kestrel-dde" / "kestrel"); }, wait_ms))
+        << kestrel->output();
+    ASSERT_TRUE(test::run_events_until([&] { return sent() >= start_up_frames; }, wait_ms))
+        << "start-up done";
+    Frames all = frames();
+    EXPECT_EQ(Frames(all.begin(), all.begin() + static_cast<long>(start_up_frames)),
+              example_start_up());
+  }
+  void TearDown() override {
+    if (!kestrel) return;
+    EXPECT_TRUE(kestrel->terminate()) << kestrel->output();
+  }
+
+  // kestrel-dde poke or request against KESTREL, run to its end; the value printed.
+  std::string info(const char* command, const char* item,
+                   const std::optional<std::string>& value = std::nullopt) {
+    return e2e::info(runtime, command, item, value);
+  }
+  // Requests `item` until it reads `value` (a line of its own), or wait_ms pass.
+  bool reads(const char* item, const std::string& value) {
+    return test::run_events_until([&] { return info("request", item) == value + "\n"; }, wait_ms);
+  }
+  // The frames on the wire from index `from` on, once `last` is among them.
+  Frames frames_after(std::size_t from, const std::string& last) {
+    Frames tail;
+    test::run_events_until(
+        [&] {
+          Frames all = frames();
+          tail.assign(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+          return std::find(tail.begin(), tail.end(), last) != tail.end();
+        },
+        wait_ms);
+    return tail;
+  }
+  // At least n frames on the wire from index `from` on, and what follows at once.
+  Frames frames_count(std::size_t from, std::size_t n) {
+    test::run_events_until([&] { return sent() >= from + n; }, wait_ms);
+    test::run_events_for(200);
+    Frames all = frames();
+    return Frames(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+  }
+  std::size_t sent() { return frames().size(); }
+
+  test::TempDir dir;
+  std::filesystem::path runtime = runtime_dir_of(dir.path());
+  std::string config = example_config_without_polling();
+  const std::size_t start_up_frames = example_start_up().size();
+  std::function<Frames()> frames;
+  std::optional<Kestrel> kestrel;
+};
+
+// The station on ft736-sim, the virtual radio on a pseudo-terminal.
+struct VirtualRadioStation : Station {
+  void start_on_the_virtual_radio() {
+    ASSERT_FALSE(sim.path().empty());
+    start(sim.path(), [this] { return sim.frames(); });
+  }
+  SimOnPty sim{dir.path() / "wire.hex"};
+};
 
 }  // namespace kestrel::e2e

@@ -20,45 +20,7 @@
 namespace kestrel::e2e {
 namespace {
 
-using Frames = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-constexpr int wait_ms = 8000;
-
-QProcessEnvironment tool_environment(const fs::path& runtime) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-  return env;
-}
-QString tool_program() { return QString::fromStdString((build_dir() / "kestrel-dde").string()); }
-
-// kestrel-dde serve standing in for a tracker: fed lines, its output watched.
-class StandIn {
- public:
-  StandIn(const fs::path& runtime, const QStringList& args) {
-    p_.setProcessEnvironment(tool_environment(runtime));
-    p_.start(tool_program(), QStringList{"serve"} + args);
-  }
-  ~StandIn() {
-    p_.kill();
-    p_.waitForFinished(2000);
-  }
-  void write(const std::string& lines) { p_.write(lines.data(), qint64(lines.size())); }
-  // True once `text` has appeared on its standard output or error.
-  bool says(const std::string& text) {
-    return test::run_events_until(
-        [&] {
-          said_ += p_.readAllStandardOutput().toStdString();
-          said_ += p_.readAllStandardError().toStdString();
-          return said_.find(text) != std::string::npos;
-        },
-        wait_ms);
-  }
-
- private:
-  QProcess p_;
-  std::string said_;
-};
 
 // A radio line on a pseudo-terminal opened here, answering the status queries as
 // the FT-736R does at 4800 baud: the squelch reply is back while KESTREL still
@@ -124,75 +86,6 @@ class RadioLine {
   qint64 meter_due_ = -1;
 };
 
-// KESTREL with polling off, so that the wire carries only what the client's
-// commands cause, on a line given by the test, and its Info topic up.
-struct Station : ::testing::Test {
-  void start(const std::string& device, const std::function<std::vector<std::string>()>& wire) {
-    frames = wire;
-    std::string cfg = read_text(fs::path(KESTREL_SOURCE_DIR) / "examples" / "ft736.cfg");
-    cfg.replace(cfg.find("\"TRUE\"\r\n"), 8, "\"FALSE\"\r\n");
-    dir.write("ft736.cfg", cfg);
-    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)});
-    ASSERT_TRUE(test::run_events_until(
-        [&] { return fs::exists(kestrel->runtime_dir() / "kestrel-dde" / "kestrel"); }, wait_ms))
-        << kestrel->output();
-    ASSERT_TRUE(test::run_events_until(
-        [&] {
-          std::vector<std::string> f = frames();
-          return std::find(f.begin(), f.end(), "00 00 00 00 8B") != f.end();
-        },
-        wait_ms))
-        << "start-up done";
-    test::run_events_for(300);
-  }
-  void TearDown() override {
-    if (!kestrel) return;
-    EXPECT_TRUE(kestrel->terminate()) << kestrel->output();
-  }
-
-  // kestrel-dde poke or request against KESTREL, run to its end; the value printed.
-  std::string info(const char* command, const char* item, const char* value = nullptr) {
-    QStringList args{command, "KESTREL", "Info", item};
-    if (value) args << value;
-    QProcess tool;
-    tool.setProcessEnvironment(tool_environment(kestrel->runtime_dir()));
-    tool.start(tool_program(), args);
-    const bool ended = tool.waitForFinished(wait_ms);
-    EXPECT_TRUE(ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        << command << " " << item << ": " << tool.readAllStandardError().toStdString();
-    return tool.readAllStandardOutput().toStdString();
-  }
-  // The frames on the wire from index `from` on, once `last` is among them.
-  Frames frames_after(std::size_t from, const std::string& last) {
-    Frames tail;
-    test::run_events_until(
-        [&] {
-          Frames all = frames();
-          tail.assign(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
-          return std::find(tail.begin(), tail.end(), last) != tail.end();
-        },
-        wait_ms);
-    return tail;
-  }
-  // At least n frames on the wire from index `from` on, and what follows at once.
-  Frames frames_count(std::size_t from, std::size_t n) {
-    test::run_events_until([&] { return sent() >= from + n; }, wait_ms);
-    test::run_events_for(200);
-    Frames all = frames();
-    return Frames(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
-  }
-  std::size_t sent() { return frames().size(); }
-  static std::int64_t hertz(const std::string& frame) {
-    platform::Bytes b = test::unhex(frame);
-    std::optional<std::int64_t> hz = sim::decode_frequency(b.data());
-    return hz ? *hz : -1;
-  }
-
-  test::TempDir dir;
-  std::function<std::vector<std::string>()> frames;
-  std::optional<Kestrel> kestrel;
-};
-
 struct OnARadioLine : Station {
   void SetUp() override {
     ASSERT_FALSE(line.path().empty());
@@ -201,12 +94,8 @@ struct OnARadioLine : Station {
   RadioLine line;
 };
 
-struct OnTheVirtualRadio : Station {
-  void SetUp() override {
-    ASSERT_FALSE(sim.path().empty());
-    start(sim.path(), [this] { return sim.frames(); });
-  }
-  SimOnPty sim{dir.path() / "wire.hex"};
+struct OnTheVirtualRadio : VirtualRadioStation {
+  void SetUp() override { start_on_the_virtual_radio(); }
 };
 
 TEST_F(OnARadioLine, AClientTurnsExternalControlOnTunesAndReadsTheBusyValue) {
@@ -261,7 +150,7 @@ TEST_F(OnTheVirtualRadio, KestrelDdeServePlaysWinOrbitThroughAShortPass) {
   Frames f = frames_count(mark, 2);
   ASSERT_EQ(f.size(), 2u) << testing::PrintToString(f);
   EXPECT_EQ(f[0], "43 57 91 00 1E");
-  EXPECT_NEAR(hertz(f[1]), 145903013.1, 10);
+  EXPECT_NEAR(frequency_of(f[1]), 145903013.1, 10);
   EXPECT_EQ(f[1].substr(12), "2E");
 
   mark = sent();

@@ -10,18 +10,9 @@
 namespace kestrel::e2e {
 namespace {
 
-using Frames = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string example_config() {
-  return read_text(fs::path(KESTREL_SOURCE_DIR) / "examples" / "ft736.cfg");
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  auto at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+std::string example_config() { return example_file("ft736.cfg"); }
 
 // The frames of a start-up up to its first status query (or all of them).
 Frames until_first_query(const Frames& frames) {
@@ -45,22 +36,6 @@ Frames run_start_up(Station& s, const std::string& until) {
   return sim.frames();
 }
 
-const Frames two_metre_fm_head{
-    "00 00 00 00 00",  // CAT on
-    "00 00 00 00 8E",  // full duplex off
-    "00 00 00 00 8C",  // digital squelch off
-    "00 00 00 00 8C",  // AQS off switches digital squelch off first ...
-    "00 00 00 00 8B",  // ... then AQS off
-    "14 42 00 00 01",  // receive frequency 144.200 MHz
-    "08 00 00 00 07",  // FM
-    "00 00 00 00 8A",  // tone squelch off
-    "00 00 00 00 89",  // repeater shift simplex
-    "00 00 00 00 F9",  // shift amount 0
-    "00 00 00 00 0B",  // AQS on for loading
-    "4E 30 43 41 05",  // own callsign "N0CA"
-    "4C 4C 20 20 F5",  //              "LL  "
-};
-
 TEST(StartupOnTheWire, CallsignAndBothAqsFilesThenPollingThenOneCatOff) {
   Station s;
   s.dir.write("ft736.cfg", example_config());
@@ -68,7 +43,7 @@ TEST(StartupOnTheWire, CallsignAndBothAqsFilesThenPollingThenOneCatOff) {
   s.dir.write("aqsgroup.dat", "12345\r\n7\r\n");
   Frames frames = run_start_up(s, "00 00 00 00 F7");
 
-  Frames expected = two_metre_fm_head;
+  Frames expected = example_start_up_head();
   for (const char* f : {
            "54 45 53 54 05",  // slot 0 "TEST"
            "20 20 20 20 05",  //        "    "
@@ -115,7 +90,7 @@ TEST(StartupOnTheWire, SeventyCentimetresUsbAddsTheBandAndModeButtonsOwnFrames) 
 
 TEST(StartupOnTheWire, PollingOffSendsNoStatusQueryEver) {
   Station s;
-  s.dir.write("ft736.cfg", replaced(example_config(), "\"TRUE\"\r\n", "\"FALSE\"\r\n"));
+  s.dir.write("ft736.cfg", example_config_without_polling());
   SimOnPty sim(s.bytes);
   Kestrel kestrel(s.dir.path(), {"--device", QString::fromStdString(sim.path())});
   ASSERT_TRUE(wait_for_frame(sim, "4C 4C 20 20 F5"));
