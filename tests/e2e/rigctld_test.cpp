@@ -1,0 +1,418 @@
+// The real kestrel binary as a rigctld, driven by Hamlib's own client
+// (rigctl -m 2, "NET rigctl") and by raw sockets speaking as Gpredict does. The
+// radio is a pseudo-terminal opened here and read byte for byte; what arrives
+// on it is compared with what Hamlib's own FT-736R backend (rigctl -m 1010)
+// writes on another pseudo-terminal for the same commands.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "e2e/e2e_support.hpp"
+
+namespace kestrel::e2e {
+namespace {
+
+using Frames = std::vector<std::string>;
+
+constexpr int wait_ms = 10000;
+
+// KESTREL switches AQS (and with it the digital squelch) off whenever it leaves
+// FM or enters satellite operation, and says so to the radio; Hamlib does not.
+const Frames aqs_off{"00 00 00 00 8C", "00 00 00 00 8B"};
+
+Frames joined(Frames a, const Frames& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A pseudo-terminal standing in for the radio: whatever a program writes to
+// the device at path() is read here as bytes.
+class RawPty {
+ public:
+  RawPty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const char* name = ::ptsname(master_);
+    if (!name) return;
+    // Held open here too, so that the line stays up between the programs using it.
+    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    termios t{};
+    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return;
+    ::cfmakeraw(&t);
+    ::tcsetattr(slave_, TCSANOW, &t);
+    path_ = name;
+  }
+  ~RawPty() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  RawPty(const RawPty&) = delete;
+  RawPty& operator=(const RawPty&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Reads what has arrived; true when there was something.
+  bool pump() {
+    unsigned char buf[4096];
+    bool any = false;
+    ssize_t n;
+    while ((n = ::read(master_, buf, sizeof buf)) > 0) {
+      bytes_.insert(bytes_.end(), buf, buf + n);
+      any = true;
+    }
+    return any;
+  }
+  // Reads until nothing has come for a while.
+  void settle(int quiet_ms = 250) {
+    QElapsedTimer quiet, total;
+    quiet.start();
+    total.start();
+    while (quiet.elapsed() < quiet_ms && total.elapsed() < wait_ms) {
+      if (pump()) quiet.restart();
+      test::run_events_for(10);
+    }
+  }
+  // The whole frames received since the last call, in hex.
+  Frames take_frames() {
+    Frames out;
+    const std::size_t whole = bytes_.size() / 5 * 5;
+    for (std::size_t i = 0; i < whole; i += 5)
+      out.push_back(test::hex(platform::Bytes(bytes_.begin() + i, bytes_.begin() + i + 5)));
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(whole));
+    return out;
+  }
+  // The radio answering.
+  void reply(const std::string& hex_bytes) {
+    const platform::Bytes b = test::unhex(hex_bytes);
+    ASSERT_EQ(::write(master_, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+  platform::Bytes bytes_;
+};
+
+quint16 free_port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+struct Ran {
+  int code = -1;
+  std::string out, err;
+};
+
+Ran run(const QString& program, const QStringList& args, int ms = 60000) {
+  QProcess p;
+  p.start(program, args);
+  Ran r;
+  if (!p.waitForFinished(ms)) {
+    p.kill();
+    p.waitForFinished(2000);
+  } else if (p.exitStatus() == QProcess::NormalExit) {
+    r.code = p.exitCode();
+  }
+  r.out = p.readAllStandardOutput().toStdString();
+  r.err = p.readAllStandardError().toStdString();
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The frames that change something: a frame equal to the last one with the
+// same operation byte is left out.
+Frames changes_only(const Frames& frames) {
+  std::map<std::string, std::string> last;
+  Frames out;
+  for (const std::string& f : frames) {
+    std::string& before = last[f.substr(12)];
+    if (before != f) out.push_back(f);
+    before = f;
+  }
+  return out;
+}
+
+QString rigctl_program() { return QStandardPaths::findExecutable("rigctl"); }
+
+// What Hamlib's FT-736R backend writes for `commands`, without the CAT on and
+// off frames it opens and closes the line with.
+Frames hamlib_frames(const QStringList& commands) {
+  if (commands.isEmpty()) return {};
+  RawPty radio;
+  Ran r = run(rigctl_program(),
+              QStringList{"-m", "1010", "-r", QString::fromStdString(radio.path())} + commands);
+  EXPECT_EQ(r.code, 0) << commands.join(' ').toStdString() << "\n" << r.err.substr(0, 2000);
+  radio.settle();
+  Frames frames = radio.take_frames();
+  EXPECT_GE(frames.size(), 2u);
+  if (frames.size() < 2) return {};
+  EXPECT_EQ(frames.front(), "00 00 00 00 00");
+  EXPECT_EQ(frames.back(), "80 80 80 80 80");
+  return Frames(frames.begin() + 1, frames.end() - 1);
+}
+
+class KestrelAsRigctld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_qt_app();
+    if (rigctl_program().isEmpty()) GTEST_SKIP() << "rigctl (Hamlib's libhamlib-utils) is missing";
+    ASSERT_FALSE(radio.path().empty());
+    dir.write("ft736.cfg",
+              read_text(std::filesystem::path(KESTREL_SOURCE_DIR) / "examples" / "ft736.cfg"));
+    port = free_port();
+    kestrel = std::make_unique<Kestrel>(
+        dir.path(), QStringList{"--device", QString::fromStdString(radio.path()), "--rigctld",
+                                "127.0.0.1:" + QString::number(port)});
+    ASSERT_TRUE(wait_output("rigctld server listening on 127.0.0.1:" + std::to_string(port)))
+        << output;
+    // Start-up is over before the server listens; its frames are not the clients'.
+    radio.settle();
+    radio.take_frames();
+  }
+  bool wait_output(const std::string& text) {
+    return test::run_events_until(
+        [&] {
+          output += kestrel->output();
+          return output.find(text) != std::string::npos;
+        },
+        wait_ms);
+  }
+  // rigctl -m 2 against KESTREL.
+  Ran client(const QStringList& commands) {
+    return run(rigctl_program(),
+               QStringList{"-m", "2", "-r", "127.0.0.1:" + QString::number(port)} + commands);
+  }
+  // The frames the clients' commands sent, without the S-meter polling.
+  Frames sent() {
+    radio.settle();
+    Frames frames = radio.take_frames();
+    std::erase_if(frames, [](const std::string& f) {
+      return f == "00 00 00 00 E7" || f == "00 00 00 00 F7";
+    });
+    return frames;
+  }
+  std::unique_ptr<QTcpSocket> raw_client() {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(s->waitForConnected(wait_ms));
+    return s;
+  }
+  // Sends a line as Gpredict does and waits for `lines` lines of answer.
+  static std::string ask(QTcpSocket& s, const std::string& bytes, int lines) {
+    s.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    s.flush();
+    std::string got;
+    test::run_events_until(
+        [&] {
+          s.waitForReadyRead(5);
+          got += s.readAll().toStdString();
+          return std::count(got.begin(), got.end(), '\n') >= lines;
+        },
+        wait_ms);
+    return got;
+  }
+
+  RawPty radio;
+  test::TempDir dir;
+  quint16 port = 0;
+  std::unique_ptr<Kestrel> kestrel;
+  std::string output;
+};
+
+TEST_F(KestrelAsRigctld, GpredictCycleThroughHamlibsClientMatchesItsFt736Backend) {
+  const std::pair<const char*, const char*> cycles[] = {
+      {"435800000", "145900000"}, {"435800000", "145900000"}, {"435795000", "145905000"}};
+  // Through NET rigctl in VFO mode, as Gpredict's newer versions ask for.
+  QStringList through{"set_vfo_opt", "1", "chk_vfo", "S", "currVFO", "1", "Main"};
+  QStringList direct{"S", "1", "Main"};
+  std::vector<std::string> read_back{"1"};
+  for (const auto& [down, up] : cycles) {
+    through << "F"
+            << "currVFO" << down << "f"
+            << "currVFO"
+            << "I"
+            << "currVFO" << up << "i"
+            << "currVFO";
+    direct << "F" << down << "I" << up;
+    read_back.insert(read_back.end(), {down, up});
+  }
+  Ran r = client(through);
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(lines_of(r.out), read_back);
+  const Frames ours = sent();
+
+  // Hamlib's backend sends every set, changed or not, and full duplex on once
+  // more at the first uplink (its split call names VFOB, Gpredict said Main).
+  const Frames theirs = hamlib_frames(direct);
+  EXPECT_EQ(theirs.size(), 8u);
+  EXPECT_EQ(ours, joined(aqs_off, changes_only(theirs)));
+  EXPECT_EQ(ours, joined(aqs_off, {"00 00 00 00 0E", "43 58 00 00 1E", "14 59 00 00 2E",
+                                   "43 57 95 00 1E", "14 59 05 00 2E"}));
+}
+
+TEST_F(KestrelAsRigctld, GpredictsOwnLinesOverASocket) {
+  auto s = raw_client();
+  // Gpredict's duplex cycle: split on at engage, then read, set if changed and
+  // read back each side; its frequencies are printed with "%10.0f".
+  EXPECT_EQ(ask(*s, "S 1 Main\n", 1), "RPRT 0\n");
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    EXPECT_EQ(ask(*s, "F  435800000\nf\n", 2), "RPRT 0\n435800000\n");
+    EXPECT_EQ(ask(*s, "I  145900000\ni\n", 2), "RPRT 0\n145900000\n");
+    EXPECT_EQ(ask(*s, "\x8b\n", 1), "0\n") << "the raw get_dcd byte";
+  }
+  EXPECT_EQ(ask(*s, "q\n", 1), "RPRT 0\n");
+  EXPECT_EQ(sent(), joined(aqs_off, {"00 00 00 00 0E", "43 58 00 00 1E", "14 59 00 00 2E"}));
+}
+
+TEST_F(KestrelAsRigctld, ModePttToneShiftAndOffsetSendWhatHamlibsBackendSends) {
+  const QStringList full_duplex{"S", "1", "VFOB"};
+  struct Case {
+    QStringList command;
+    QStringList hamlib_first;  // what Hamlib needs first to be in the same arrangement
+    Frames ours_first;
+  } cases[] = {
+      {{"M", "USB", "0"}, {}, aqs_off},
+      {{"M", "FM", "0"}, {}, {}},
+      {{"M", "FM", "8000"}, {}, aqs_off},  // the narrow form by passband
+      {{"M", "CW", "500"}, {}, aqs_off},
+      {{"M", "FM", "0"}, {}, {}},
+      {{"T", "1"}, {}, {}},
+      {{"T", "0"}, {}, {}},
+      {{"C", "885"}, {}, {}},
+      {{"U", "TONE", "1"}, {}, aqs_off},
+      {{"U", "TSQL", "1"}, {}, aqs_off},
+      {{"U", "TSQL", "0"}, {}, {}},
+      {{"R", "+"}, {}, {}},
+      {{"O", "600000"}, {}, {}},
+      {{"R", "-"}, {}, {}},
+      {{"R", "0"}, {}, {}},
+      {full_duplex, {}, aqs_off},
+      {{"M", "USB", "0"}, full_duplex, aqs_off},
+      {{"X", "LSB", "0"}, full_duplex, {}},
+  };
+  std::map<QString, std::size_t> first_frames;
+  for (const Case& c : cases) {
+    const std::string what = c.command.join(' ').toStdString();
+    Ran r = client(c.command);
+    ASSERT_EQ(r.code, 0) << what << "\n" << r.err.substr(0, 2000);
+    const Frames ours = sent();
+    const QString key = c.hamlib_first.join(' ');
+    if (!first_frames.count(key)) first_frames[key] = hamlib_frames(c.hamlib_first).size();
+    Frames theirs = hamlib_frames(c.hamlib_first + c.command);
+    ASSERT_GE(theirs.size(), first_frames[key]) << what;
+    theirs.erase(theirs.begin(), theirs.begin() + static_cast<long>(first_frames[key]));
+    EXPECT_FALSE(theirs.empty()) << what;
+    EXPECT_EQ(ours, joined(c.ours_first, theirs)) << what;
+  }
+}
+
+TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
+  radio.reply("01 00 00 00 E7");
+  radio.settle(200);
+  radio.reply("7B 00 00 00 F7");
+  radio.settle(200);
+  sent();
+  Ran r = client({"get_dcd", "l", "RAWSTR", "l", "STRENGTH", "f", "m", "i", "t", "s"});
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"1", "123", "32", "144200000", "FM", "12000",
+                                                       "144200000", "0", "0", "VFOA"}));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(KestrelAsRigctld, MalformedOversizedAndHalfSentCommandsChangeNothing) {
+  auto bad = raw_client();
+  const char* lines[] = {"F abc", "F",   "M FOO 0", "\\nonsense", "F 1e400",   "\x01\x02\xff junk",
+                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 145900000"};
+  for (const char* line : lines) {
+    const std::string answer = ask(*bad, std::string(line) + "\n", 1);
+    EXPECT_TRUE(answer.starts_with("RPRT -")) << line << ": " << answer;
+  }
+  auto oversized = raw_client();
+  EXPECT_EQ(ask(*oversized, std::string(100000, 'F'), 1), "RPRT -8\n");
+  EXPECT_EQ(ask(*oversized, "\nf\n", 1), "144200000\n");
+  for (const char* half : {"F 4358", "T 1", "\\set_fr"}) {
+    auto cut = raw_client();
+    cut->write(half);
+    cut->flush();
+    test::run_events_for(100);
+    cut->abort();
+  }
+  bad.reset();
+  oversized.reset();
+  test::run_events_for(300);
+  EXPECT_TRUE(sent().empty());
+  Ran r = client({"f", "t", "F", "145500000"});
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"144200000", "0"}));
+  EXPECT_EQ(sent(), (Frames{"14 55 00 00 01"})) << "and the server still works";
+}
+
+TEST_F(KestrelAsRigctld, TwentyClientsAtOnce) {
+  std::vector<std::unique_ptr<QProcess>> clients;
+  for (int i = 0; i < 20; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->start(rigctl_program(), {"-m", "2", "-r", "127.0.0.1:" + QString::number(port), "f", "m",
+                                "get_dcd", "t", "F", "145500000"});
+    clients.push_back(std::move(p));
+  }
+  for (auto& p : clients) {
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString().substr(0, 2000);
+    const auto out = lines_of(p->readAllStandardOutput().toStdString());
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_TRUE(out[0] == "144200000" || out[0] == "145500000") << out[0];
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 1, out.end()),
+              (std::vector<std::string>{"FM", "12000", "0", "0"}));
+  }
+  EXPECT_EQ(sent(), (Frames{"14 55 00 00 01"})) << "twenty sets of one frequency: one frame";
+  EXPECT_TRUE(kestrel->running());
+}
+
+TEST_F(KestrelAsRigctld, CatOffAtTheEndIsKestrelsOwnFrame) {
+  ASSERT_TRUE(kestrel->terminate());
+  EXPECT_EQ(sent(), (Frames{"00 00 00 00 80"}));
+  RawPty other;
+  run(rigctl_program(), {"-m", "1010", "-r", QString::fromStdString(other.path()), "f"});
+  other.settle();
+  EXPECT_EQ(other.take_frames(), (Frames{"00 00 00 00 00", "80 80 80 80 80"}))
+      << "Hamlib's backend ends with five 0x80 bytes";
+}
+
+TEST(KestrelRigctldAddress, AnAddressOtherMachinesReachIsWarnedAbout) {
+  test::ensure_qt_app();
+  RawPty radio;
+  test::TempDir dir;
+  dir.write("ft736.cfg",
+            read_text(std::filesystem::path(KESTREL_SOURCE_DIR) / "examples" / "ft736.cfg"));
+  const QString port = QString::number(free_port());
+  Kestrel kestrel(dir.path(), {"--device", QString::fromStdString(radio.path()), "--rigctld",
+                               "0.0.0.0:" + port});
+  std::string output;
+  EXPECT_TRUE(test::run_events_until(
+      [&] {
+        output += kestrel.output();
+        return output.find("rigctld server listening") != std::string::npos;
+      },
+      wait_ms));
+  EXPECT_NE(output.find("warning: the rigctld server on 0.0.0.0:" + port.toStdString()),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("key the transmitter"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel::e2e
