@@ -121,13 +121,27 @@ std::string DirFiles::replace(const std::string& name, const std::string& conten
 
 std::string DirFiles::append(const std::string& name, const std::string& content) {
   fs::path target = resolve(name);
+  std::error_code ec;
+  const bool existed = fs::exists(target, ec);
   std::FILE* f = std::fopen(target.c_str(), "ab");
   if (!f) return "cannot open " + target.string() + ": " + reason();
+  // Unbuffered, so that after a failed write nothing is left to go out at the
+  // close and the file can be cut back to what it held.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  struct stat before {};
+  const bool sized = ::fstat(::fileno(f), &before) == 0;
   bool ok = write_bytes(f, content);
   ok = (std::fflush(f) == 0) && ok;
   std::string why = ok ? "" : reason();
+  // Half a line left at the end (a full disk) would read as a line of its own.
+  if (!ok && sized) {
+    [[maybe_unused]] const int cut = ::ftruncate(::fileno(f), before.st_size);
+  }
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) return "cannot append to " + target.string() + ": " + (why.empty() ? reason() : why);
+  if (!ok) {
+    if (!existed) ::unlink(target.c_str());
+    return "cannot append to " + target.string() + ": " + (why.empty() ? reason() : why);
+  }
   return {};
 }
 
