@@ -10,7 +10,7 @@ namespace kestrel::features::rigctl {
 namespace {
 
 // One connected client, terrestrial on 2 m FM at 144.2 MHz.
-struct Client : Operating {
+struct RigctlClient : Operating {
   Session session;
   void SetUp() override {
     Operating::SetUp();
@@ -34,7 +34,7 @@ struct Client : Operating {
   }
 };
 
-TEST_F(Client, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
+TEST_F(RigctlClient, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
   auto& m = r.k.frm_main;
   EXPECT_EQ(st.external_control, "ON");
   EXPECT_EQ(m.txt_status.caption(), "External");
@@ -49,7 +49,7 @@ TEST_F(Client, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
   EXPECT_TRUE(r.frames().empty()) << "connecting and leaving tell the radio nothing";
 }
 
-TEST_F(Client, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
+TEST_F(RigctlClient, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
   client_disconnected(r.k);
   satellite::external_start(r.k);
   client_connected(r.k);
@@ -57,7 +57,7 @@ TEST_F(Client, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
   EXPECT_EQ(st.external_control, "ON");
 }
 
-TEST_F(Client, OperatorReleasingControlRefusesSetsButNotReads) {
+TEST_F(RigctlClient, OperatorReleasingControlRefusesSetsButNotReads) {
   for (auto release : {+[](app::Kestrel& k) { k.frm_main.cmd_external.click(); },
                        +[](app::Kestrel& k) { satellite::release_outside_control(k); }}) {
     satellite::external_start(r.k);
@@ -71,10 +71,12 @@ TEST_F(Client, OperatorReleasingControlRefusesSetsButNotReads) {
   EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01"}));
 }
 
-TEST_F(Client, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
+TEST_F(RigctlClient, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
   EXPECT_EQ(send("\\set_vfo_opt 1"), "RPRT 0\n");
   EXPECT_EQ(send("\\chk_vfo"), "1\n");
-  EXPECT_EQ(send("S VFOA 1 Main"), "RPRT 0\n");
+  // Gpredict's own words in VFO mode: split on the Sub VFO with Main named for
+  // the uplink, the downlink on the current VFO, the uplink on VFOA.
+  EXPECT_EQ(send("S Sub 1 Main"), "RPRT 0\n");
   EXPECT_EQ(st.full_duplex, "ON");
   EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E"}))
       << "satellite operation switches AQS off, then full duplex on";
@@ -88,13 +90,13 @@ TEST_F(Client, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
       {"435795000", "145905000", {"43 57 95 00 1E", "14 59 05 00 2E"}},
   };
   for (const Cycle& c : cycles) {
-    EXPECT_EQ(send(std::string("F VFOA ") + c.down), "RPRT 0\n");
-    EXPECT_EQ(send("f VFOA"), std::string(c.down).substr(0, 8) + "0\n");
+    EXPECT_EQ(send(std::string("F currVFO ") + c.down), "RPRT 0\n");
+    EXPECT_EQ(send("f currVFO"), std::string(c.down).substr(0, 8) + "0\n");
     EXPECT_EQ(send(std::string("I VFOA ") + c.up), "RPRT 0\n");
-    EXPECT_EQ(send("i VFOA"), std::string(c.up).substr(0, 8) + "0\n");
+    EXPECT_EQ(send("i currVFO"), std::string(c.up).substr(0, 8) + "0\n");
     EXPECT_EQ(r.take_frames(), c.frames) << c.down;
   }
-  EXPECT_EQ(send("S VFOA 1 Main"), "RPRT 0\n");
+  EXPECT_EQ(send("S Sub 1 Main"), "RPRT 0\n");
   EXPECT_TRUE(r.frames().empty()) << "already in full duplex";
   EXPECT_EQ(m.txt_Transmit.caption(), "145.90500");
   EXPECT_EQ(m.txt_recieve.caption(), "435.79500");
@@ -102,7 +104,7 @@ TEST_F(Client, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
   EXPECT_EQ(m.txt_status.caption(), "External");
 }
 
-TEST_F(Client, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchanged) {
+TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchanged) {
   client_full_duplex();
   st.tx_mode = "FM";
   EXPECT_EQ(send("F 144200000 F 144200000 I 144200000 I 144200000"),
@@ -112,7 +114,7 @@ TEST_F(Client, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchanged) {
             (Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17", "08 00 00 00 27"}));
 }
 
-TEST_F(Client, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
+TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
   for (const char* line : {"F 5000000", "F 30000000", "F 2400000000", "F 12000000000", "F abc",
                            "F -145000000", "F 0", "F nan", "F inf", "F 0x10", "F 1e400"}) {
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
@@ -124,7 +126,7 @@ TEST_F(Client, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(Client, ANewBandIsOneFrameAndKeepsTheFrequency) {
+TEST_F(RigctlClient, ANewBandIsOneFrameAndKeepsTheFrequency) {
   EXPECT_EQ(send("F 435000000"), "RPRT 0\n");
   EXPECT_EQ(r.take_frames(), (Frames{"43 50 00 00 01"}));
   EXPECT_TRUE(m.opt_70cm.checked());
@@ -135,7 +137,7 @@ TEST_F(Client, ANewBandIsOneFrameAndKeepsTheFrequency) {
   EXPECT_EQ(m.txt_recieve.caption(), "435.02500");
 }
 
-TEST_F(Client, ThirteenCentimetresGoThroughTheConverter) {
+TEST_F(RigctlClient, ThirteenCentimetresGoThroughTheConverter) {
   st.rx_conv_factor_mhz = 2254;
   EXPECT_EQ(send("F 2401230000"), "RPRT 0\n");
   EXPECT_EQ(r.frames(), (Frames{"14 60 00 00 01", "14 72 30 00 01"}))
@@ -144,7 +146,7 @@ TEST_F(Client, ThirteenCentimetresGoThroughTheConverter) {
   EXPECT_EQ(send("f"), "2401230000\n");
 }
 
-TEST_F(Client, ModesByTokenAndPassband) {
+TEST_F(RigctlClient, ModesByTokenAndPassband) {
   struct Case {
     const char* from;
     const char* line;
@@ -174,7 +176,7 @@ TEST_F(Client, ModesByTokenAndPassband) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(Client, TransmitModeOnlyInFullDuplex) {
+TEST_F(RigctlClient, TransmitModeOnlyInFullDuplex) {
   EXPECT_EQ(send("X LSB 0"), "RPRT -9\n");
   EXPECT_EQ(send("x"), "FM\n12000\n") << "outside full duplex it transmits in its one mode";
   client_full_duplex();
@@ -185,14 +187,14 @@ TEST_F(Client, TransmitModeOnlyInFullDuplex) {
   EXPECT_TRUE(m.opt_tx_usb.checked());
 }
 
-TEST_F(Client, PttKeysAndUnkeysOnceEach) {
+TEST_F(RigctlClient, PttKeysAndUnkeysOnceEach) {
   EXPECT_EQ(send("T 1 T 1 t"), "RPRT 0\nRPRT 0\n1\n");
   EXPECT_EQ(m.panel_mox.back_colour(), ui::rgb(255, 255, 0));
   EXPECT_EQ(send("T 0 T 0 t T 4 T x"), "RPRT 0\nRPRT 0\n0\nRPRT -1\nRPRT -1\n");
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 08", "00 00 00 00 88"}));
 }
 
-TEST_F(Client, TonesFromTheTableOnly) {
+TEST_F(RigctlClient, TonesFromTheTableOnly) {
   EXPECT_EQ(send("C 885 C 885 c"), "RPRT 0\nRPRT 0\n885\n");
   EXPECT_EQ(m.frm_ctcss.caption(), "PL 88.5");
   for (const char* line : {"C 884", "C 0", "C 88.5", "C 2541", "C x"})
@@ -202,7 +204,7 @@ TEST_F(Client, TonesFromTheTableOnly) {
   EXPECT_EQ(st.ctcss_tone_hz, 250.3);
 }
 
-TEST_F(Client, ToneSquelchModesAsFunctions) {
+TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U TONE 1 u TONE u TSQL"), "RPRT 0\n1\n0\n");
   EXPECT_EQ(st.ctcss_mode, "ENCODE");
   EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}));
@@ -213,7 +215,7 @@ TEST_F(Client, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U NB 1 u NB U TONE x"), "RPRT -1\nRPRT -1\nRPRT -1\n");
 }
 
-TEST_F(Client, RepeaterShiftAndOffset) {
+TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_EQ(send("R + R + r O 600000 O 600000 o"), "RPRT 0\nRPRT 0\n+\nRPRT 0\nRPRT 0\n600000\n");
   EXPECT_EQ(send("R - R None r"), "RPRT 0\nRPRT 0\nNone\n");
   EXPECT_EQ(r.take_frames(),
@@ -228,7 +230,7 @@ TEST_F(Client, RepeaterShiftAndOffset) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(Client, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
+TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
   EXPECT_EQ(send("I 145900000"), "RPRT -9\n");
   EXPECT_EQ(send("i"), "144200000\n");
   st.rpt_direction = "-";
@@ -251,7 +253,7 @@ TEST_F(Client, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 89", "00 00 00 00 89", "00 00 00 00 F9"}));
 }
 
-TEST_F(Client, SplitOffReturnsToTheTerrestrialState) {
+TEST_F(RigctlClient, SplitOffReturnsToTheTerrestrialState) {
   client_full_duplex();
   EXPECT_EQ(send("s"), "1\nSub\n");
   EXPECT_EQ(send("F 435800000 S 0 VFOA"), "RPRT 0\nRPRT 0\n");
@@ -265,7 +267,7 @@ TEST_F(Client, SplitOffReturnsToTheTerrestrialState) {
   EXPECT_EQ(st.full_duplex, "ON");
 }
 
-TEST_F(Client, VfosNameTheReceiveAndTransmitSides) {
+TEST_F(RigctlClient, VfosNameTheReceiveAndTransmitSides) {
   client_full_duplex();
   EXPECT_EQ(send("V VFOB F 145900000 v V Main F 435800000 v"),
             "RPRT 0\nRPRT 0\nVFOB\nRPRT 0\nRPRT 0\nMain\n");
@@ -278,7 +280,7 @@ TEST_F(Client, VfosNameTheReceiveAndTransmitSides) {
       << "without VFO mode \"Sub\" is not an argument of f";
 }
 
-TEST_F(Client, ReadsComeFromTheRecordWithoutAFrame) {
+TEST_F(RigctlClient, ReadsComeFromTheRecordWithoutAFrame) {
   r.serial.receive("01 00 00 00 E7");
   r.serial.receive("30 00 00 00 F7");
   r.take_frames();
@@ -292,7 +294,7 @@ TEST_F(Client, ReadsComeFromTheRecordWithoutAFrame) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(Client, DumpStateListsTheFittedBands) {
+TEST_F(RigctlClient, DumpStateListsTheFittedBands) {
   auto ranges = [&] {
     std::vector<std::string> lines = dump_state(r.k), out;
     for (const std::string& l : lines)
@@ -312,7 +314,7 @@ TEST(RigctlStrength, HamlibsFt736Calibration) {
   for (const Case& c : cases) EXPECT_EQ(strength_db(c.raw), c.db) << c.raw;
 }
 
-TEST_F(Client, IncompleteUnknownAndQuit) {
+TEST_F(RigctlClient, IncompleteUnknownAndQuit) {
   EXPECT_EQ(send("F"), "RPRT -1\n");
   EXPECT_EQ(send("M USB"), "RPRT -1\n");
   EXPECT_EQ(send("L AF 0.5"), "RPRT -11\n");

@@ -78,7 +78,7 @@ class Peer {
   std::string received;
 };
 
-struct Server : tuning::OnTwoMetres {
+struct RigctldSockets : tuning::OnTwoMetres {
   void SetUp() override {
     OnTwoMetres::SetUp();
     test::ensure_qt_app();
@@ -95,7 +95,7 @@ struct Server : tuning::OnTwoMetres {
   RigctldServer server{r.k, dispatcher};
 };
 
-TEST_F(Server, EachClientHasItsOwnVfoModeAndTheFirstTakesControl) {
+TEST_F(RigctldSockets, EachClientHasItsOwnVfoModeAndTheFirstTakesControl) {
   auto a = peer();
   auto b = peer();
   EXPECT_EQ(st.rigctld_clients, 2);
@@ -114,7 +114,7 @@ TEST_F(Server, EachClientHasItsOwnVfoModeAndTheFirstTakesControl) {
   EXPECT_EQ(m.txt_status.caption(), "");
 }
 
-TEST_F(Server, OverlongLinesAreRefusedOnceAndTheNextLineIsAnswered) {
+TEST_F(RigctldSockets, OverlongLinesAreRefusedOnceAndTheNextLineIsAnswered) {
   auto p = peer();
   const std::string junk(RigctldServer::max_line + 1, 'x');
   p->send("F 1" + junk);
@@ -127,7 +127,7 @@ TEST_F(Server, OverlongLinesAreRefusedOnceAndTheNextLineIsAnswered) {
   EXPECT_EQ(st.mox_on, "FALSE");
 }
 
-TEST_F(Server, AHalfSentCommandGoesWithItsClient) {
+TEST_F(RigctldSockets, AHalfSentCommandGoesWithItsClient) {
   auto p = peer();
   p->send("F 145500000\nT 1\nF 14550");
   EXPECT_EQ(p->answers(2), "RPRT 0\nRPRT 0\n");
@@ -139,7 +139,7 @@ TEST_F(Server, AHalfSentCommandGoesWithItsClient) {
   EXPECT_EQ(st.external_control, "OFF");
 }
 
-TEST_F(Server, CommandsWaitWhileTheOperatorAnswersAPrompt) {
+TEST_F(RigctldSockets, CommandsWaitWhileTheOperatorAnswersAPrompt) {
   auto p = peer();
   QDialog prompt;
   prompt.setModal(true);
@@ -154,7 +154,7 @@ TEST_F(Server, CommandsWaitWhileTheOperatorAnswersAPrompt) {
   EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01"}));
 }
 
-TEST_F(Server, QuitAnswersAndCloses) {
+TEST_F(RigctldSockets, QuitAnswersAndCloses) {
   auto p = peer();
   p->send("f\nq\nF 145500000\n");
   EXPECT_EQ(p->answers(2), "144200000\nRPRT 0\n");
@@ -163,7 +163,7 @@ TEST_F(Server, QuitAnswersAndCloses) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(Server, EveryCommandIsOneDispatchedEvent) {
+TEST_F(RigctldSockets, EveryCommandIsOneDispatchedEvent) {
   int events = 0;
   dispatcher.after_event = [&] { ++events; };
   auto p = peer();
