@@ -98,6 +98,9 @@ void RigctldServer::accept() {
       socket->deleteLater();
       continue;
     }
+    // Qt's own buffer is bounded too: a client sending faster than it is served
+    // (or while a prompt holds it back) is slowed down by TCP, not stored up.
+    socket->setReadBufferSize(max_line + read_chunk);
     auto client = std::make_unique<Client>();
     client->socket = socket;
     Client* c = client.get();
