@@ -94,11 +94,18 @@ int run(const qt::Options& options, int& argc, char** argv) {
   app::Kestrel k{app::Services{*serial, *pacer, prompts, clock, env, files, parallel, process}};
   app::wire_all(k);
 
+  // Every line the error window gets also goes to standard error, so that a
+  // station run from a terminal or by a script sees what went wrong.
+  std::size_t errors_echoed = 0;
   qt::Dispatcher dispatcher;
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
   };
-  dispatcher.after_event = [&k] {
+  dispatcher.after_event = [&k, &errors_echoed] {
+    const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
+    for (; errors_echoed < lines.size(); ++errors_echoed)
+      std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
+    std::fflush(stderr);
     if (k.ended) QCoreApplication::exit(0);
   };
   prompts.before_events = [&dispatcher] { dispatcher.sync_all(); };

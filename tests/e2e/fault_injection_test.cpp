@@ -1,0 +1,210 @@
+// Faults from outside while the real kestrel binary runs on the virtual radio:
+// the radio's pseudo-terminal closed under it, a DDE peer killed in the middle
+// of a hot link, timer.dat deleted, cut short and rewritten while the event
+// timer reads it. Each time the program says so once, where it says anything,
+// and carries on: it still answers on its Info topic and ends cleanly.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "e2e/e2e_support.hpp"
+#include "e2e/info_line.hpp"
+
+namespace kestrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How often `text` occurs in `in`.
+std::size_t count_of(const std::string& in, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The station on a virtual radio the test can take away and bring back, pacing
+// its frames 1 ms apart rather than 30 so that bursts take moments.
+struct Faults : Station {
+  Faults() { config = replaced(config, "\r\n30000\r\n", "\r\n1000\r\n"); }
+  void start_on(SimOnPty& radio) {
+    ASSERT_FALSE(radio.path().empty());
+    start(radio.path(), [&radio] { return radio.frames(); });
+  }
+  // Everything the program has printed so far (the error window's lines among it).
+  const std::string& said() {
+    said_ += kestrel->output();
+    return said_;
+  }
+  // True once the program has printed `text`.
+  bool says(const std::string& text, int ms = wait_ms) {
+    return test::run_events_until([&] { return said().find(text) != std::string::npos; }, ms);
+  }
+  // The program still runs and answers on its Info topic.
+  void expect_alive() {
+    ASSERT_TRUE(kestrel->running()) << said();
+    EXPECT_TRUE(info("request", "txt_ext_funct_ctrl").ends_with("\n"));
+  }
+  std::string said_;
+};
+
+TEST_F(Faults, ThePseudoTerminalClosedUnderTheProgramIsReportedOnceAndANewOneIsLeftAlone) {
+  // S-meter polling on: two frames every second.
+  config = replaced(example_file("ft736.cfg"), "\r\n30000\r\n", "\r\n1000\r\n");
+  std::optional<SimOnPty> radio;
+  radio.emplace(dir.path() / "first.hex");
+  start_on(*radio);
+  ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling runs";
+
+  radio.reset();  // the radio's side of the terminal goes away
+  ASSERT_TRUE(says("CAT frames are dropped")) << said();
+  // Polling goes on writing into the dead line for a few seconds more.
+  test::run_events_for(3000);
+  EXPECT_EQ(count_of(said(), "CAT frames"), 1u) << said();
+  expect_alive();
+
+  // Another virtual radio comes up on a new terminal; the program, still on the
+  // line it was given, does not reach for it and does not complain again.
+  radio.emplace(dir.path() / "second.hex");
+  ASSERT_FALSE(radio->path().empty());
+  info("poke", "txt_ext_funct_ctrl", "7");
+  info("poke", "txt_ext_freq", "145.5");
+  test::run_events_for(1500);
+  EXPECT_EQ(count_of(said(), "CAT frames"), 1u) << said();
+  EXPECT_TRUE(radio->frames().empty());
+  expect_alive();
+}
+
+// kestrel-dde advise on an item the burst below keeps changing.
+class AdvisingClient {
+ public:
+  AdvisingClient(const fs::path& runtime, const char* item) {
+    p_.setProcessEnvironment(tool_environment(runtime));
+    p_.start(tool_program(), {"advise", "KESTREL", "Info", item});
+  }
+  ~AdvisingClient() { kill(); }
+  std::size_t values() {
+    out_ += p_.readAllStandardOutput().toStdString();
+    return static_cast<std::size_t>(std::count(out_.begin(), out_.end(), '\n'));
+  }
+  void kill() {
+    if (p_.state() == QProcess::NotRunning) return;
+    p_.kill();  // SIGKILL: no goodbye on the socket
+    p_.waitForFinished(2000);
+  }
+
+ private:
+  QProcess p_;
+  std::string out_;
+};
+
+TEST_F(Faults, AClientKilledInTheMiddleOfItsHotLinkCostsOnlyItsOwnConnection) {
+  SimOnPty radio(dir.path() / "wire.hex");
+  start_on(radio);
+  AdvisingClient watcher(runtime, "txt_repeater_selection");
+  ASSERT_TRUE(test::run_events_until([&] { return watcher.values() >= 1; }, wait_ms));
+
+  // Another client recalls memory after memory; each recall changes the item
+  // the watcher holds a hot link on, and the watcher dies half way through.
+  InfoLine client(runtime);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send(client.poke_line("txt_ext_funct_ctrl", "7")));
+  constexpr int memories = 200;
+  auto memory = [](int i) {
+    return "M" + std::to_string(i) + "|" + std::to_string(145 + i % 2) + "." +
+           std::to_string(100 + i) + "|0|0|FM|S0|OFF|0|NONE";
+  };
+  std::string first_half, second_half;
+  for (int i = 0; i < memories; ++i)
+    (i < memories / 2 ? first_half : second_half) += client.poke_line("txt_ext_mem_sel", memory(i));
+  ASSERT_TRUE(client.send(first_half));
+  ASSERT_TRUE(client.wait_replies(1 + memories / 4));
+  watcher.kill();
+  ASSERT_TRUE(client.send(second_half));
+  ASSERT_TRUE(client.wait_replies(1 + 1 + memories)) << client.replies();
+  const auto& lines = client.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "OK POKE txt_ext_mem_sel"), memories);
+
+  EXPECT_TRUE(reads("txt_repeater_selection", memory(memories - 1)));
+  // The last memory is the one the radio was left on.
+  EXPECT_TRUE(wait_for_frame(radio, "14 62 99 00 01"));
+  expect_alive();
+}
+
+TEST_F(Faults, WinOrbitKilledInTheMiddleOfItsDopplerStreamEndsTheLinkOnce) {
+  SimOnPty radio(dir.path() / "wire.hex");
+  start_on(radio);
+  std::optional<StandIn> winorbit;
+  winorbit.emplace(runtime,
+                   QStringList{"winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=100",
+                               "elevationdegrees=20", "modeinfo=", "satellitename=RS-44"});
+  ASSERT_TRUE(winorbit->says("serving winorbit|trackinginfo"));
+  info("poke", "txt_ext_funct_ctrl", "7");
+  info("poke", "txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
+  info("poke", "txt_ext_funct_ctrl", "4");
+  ASSERT_TRUE(winorbit->says("satellitename=RS-44\n"));
+
+  std::string stream;
+  for (int hz = -9000; hz < -7000; hz += 10) stream += "dopplerhertz=" + std::to_string(hz) + "\n";
+  const std::size_t mark = sent();
+  winorbit->write(stream);
+  ASSERT_TRUE(test::run_events_until([&] { return sent() > mark; }, wait_ms)) << "tracking";
+  winorbit.reset();  // SIGKILL while the updates still flow
+
+  ASSERT_TRUE(says("WinOrbit")) << said();
+  test::run_events_for(1000);
+  EXPECT_EQ(count_of(said(), "WinOrbit"), 1u) << said();
+  expect_alive();
+  // The operator can start WinOrbit tracking again: with nobody there it is
+  // reported again, once, and nothing breaks.
+  info("poke", "txt_ext_funct_ctrl", "4");
+  ASSERT_TRUE(test::run_events_until([&] { return count_of(said(), "WinOrbit") == 2; }, wait_ms))
+      << said();
+  expect_alive();
+}
+
+TEST_F(Faults, TimerDatDeletedCutShortAndRewrittenWhileTheEventTimerRuns) {
+  const std::string north_hill = example_line("memory.dat", "North Hill 2m|");
+  const std::string calling = example_line("memory.dat", "2m Calling|");
+  ASSERT_FALSE(north_hill.empty());
+  SimOnPty radio(dir.path() / "wire.hex");
+  dir.write("timer.dat", "MEMORY\r\n" + north_hill + "\r\n");
+  dir.write("startcfg.dat", "TIMER\r\n");
+  start_on(radio);
+  ASSERT_TRUE(reads("txt_repeater_selection", north_hill));
+
+  // Gone: the timer waits and says so once.
+  fs::remove(dir.path() / "timer.dat");
+  test::run_events_for(4000);
+  const std::string while_gone = said();
+  EXPECT_TRUE(kestrel->running()) << while_gone;
+
+  // Cut short in the middle of the selection, and left so: it is read as it
+  // stands, a memory line that cannot be applied, which is reported.
+  dir.write("timer.dat", "MEMORY\r\n2m Call");
+  test::run_events_for(4000);
+  expect_alive();
+
+  // Cut short before the selection: the file ends early, the timer waits.
+  dir.write("timer.dat", "MEMORY\r\n");
+  test::run_events_for(3200);
+  expect_alive();
+
+  // Written whole again: followed within a tick or two.
+  const std::size_t mark = sent();
+  dir.write("timer.dat", "MEMORY\r\n" + calling + "\r\n");
+  Frames f = frames_after(mark, "14 55 00 00 01");
+  EXPECT_NE(std::find(f.begin(), f.end(), "14 55 00 00 01"), f.end()) << testing::PrintToString(f);
+  EXPECT_TRUE(reads("txt_repeater_selection", calling));
+  EXPECT_EQ(radio_after(frames()).frequency_hz, 145'500'000);
+  expect_alive();
+  // Each fault was reported, none of them more than a few times over eleven seconds of ticks.
+  EXPECT_NE(said().find("timer.dat"), std::string::npos) << said();
+  EXPECT_LE(count_of(said(), "timer.dat"), 6u) << said();
+}
+
+}  // namespace
+}  // namespace kestrel::e2e
