@@ -100,12 +100,15 @@ std::string flag(bool on) { return on ? "1" : "0"; }
 
 // The transmit frequency: its own in full duplex and split, otherwise the
 // receive frequency moved by the repeater shift.
-double transmit_mhz(const app::Kestrel& k) {
+double shifted_mhz(const app::Kestrel& k) {
   const auto& st = k.st;
-  if (full_duplex(k) || split(k)) return st.tx_freq_mhz;
   if (st.rpt_direction == "+") return st.rx_freq_mhz + st.rpt_offset_khz / 1000;
   if (st.rpt_direction == "-") return st.rx_freq_mhz - st.rpt_offset_khz / 1000;
   return st.rx_freq_mhz;
+}
+
+double transmit_mhz(const app::Kestrel& k) {
+  return full_duplex(k) || split(k) ? k.st.tx_freq_mhz : shifted_mhz(k);
 }
 
 // The four bytes a receive frequency goes out as, through the converter or not.
@@ -118,6 +121,21 @@ Control* selected_band(app::Kestrel& k) {
   for (Control* band : {&m.opt_6m, &m.opt_2m, &m.opt_220, &m.opt_70cm, &m.opt_23cm, &m.opt_12cm})
     if (band->checked()) return band;
   return nullptr;
+}
+
+void tune_receive_side(app::Kestrel& k, double mhz, bool converter) {
+  auto& st = k.st;
+  if (st.full_duplex != "ON") {
+    // As keypad entry does: the band keeps the frequency, so that a new band's
+    // own button tunes straight to it and sends it once.
+    storage::update_band_freq(k, app::shortest(mhz));
+    const Control* band = selected_band(k);
+    st.rx_freq_mhz = mhz;
+    radio::select_band_option(k);
+    // The 13 cm button always starts from the bottom of the band.
+    if (selected_band(k) != band && !converter) return;
+  }
+  tune_receive(k, mhz);
 }
 
 int set_receive(app::Kestrel& k, double mhz) {
@@ -134,17 +152,12 @@ int set_receive(app::Kestrel& k, double mhz) {
       receive_bytes(k, st.rx_freq_mhz, converter_now) == wanted)
     return ok;
   st.rigctld_unsent.rx_freq = false;
-  if (!duplex) {
-    // As keypad entry does: the band keeps the frequency, so that a new band's
-    // own button tunes straight to it and sends it once.
-    storage::update_band_freq(k, app::shortest(mhz));
-    const Control* band = selected_band(k);
-    st.rx_freq_mhz = mhz;
-    radio::select_band_option(k);
-    // The 13 cm button always starts from the bottom of the band.
-    if (selected_band(k) != band && !converter) return ok;
+  tune_receive_side(k, mhz, converter);
+  // In split the radio's shift carries the transmit frequency along.
+  if (split(k)) {
+    st.tx_freq_mhz = st.uplink_at_sat = shifted_mhz(k);
+    k.frm_main.txt_Transmit.set_caption(app::freq_text(st.tx_freq_mhz));
   }
-  tune_receive(k, mhz);
   return ok;
 }
 

@@ -246,6 +246,9 @@ TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
   EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 49", "00 00 00 00 49", "00 13 00 00 F9"}))
       << "the plus button's own action sends its frame first";
   EXPECT_EQ(send("I 145500000 i"), "RPRT 0\n145500000\n");
+  EXPECT_EQ(send("F 144300000 i"), "RPRT 0\n145600000\n") << "the shift carries the uplink along";
+  EXPECT_EQ(r.take_frames(), (Frames{"14 43 00 00 01"}));
+  EXPECT_EQ(m.txt_Transmit.caption(), "145.60000");
   EXPECT_EQ(send("I 145500500 S 1 VFOB R - O 5000"), "RPRT -1\nRPRT 0\nRPRT -9\nRPRT -9\n");
   EXPECT_TRUE(r.frames().empty());
   EXPECT_EQ(send("S 0 VFOA"), "RPRT 0\n");
