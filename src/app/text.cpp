@@ -83,6 +83,8 @@ std::string shortest(double x) {
       while (!s.empty() && s.back() == '0') s.pop_back();
       if (!s.empty() && s.back() == '.') s.pop_back();
     }
+    // A negative too small for the digits kept is a zero, and reads back as one.
+    if (s == "-0") s = "0";
   }
   return s;
 }
