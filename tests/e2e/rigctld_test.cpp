@@ -148,6 +148,15 @@ Frames changes_only(const Frames& frames) {
 
 QString rigctl_program() { return QStandardPaths::findExecutable("rigctl"); }
 
+bool has_ft736_backend() {
+  for (const std::string& row : lines_of(run(rigctl_program(), {"-l"}).out)) {
+    std::istringstream words(row);
+    std::string model;
+    if (words >> model && model == "1010" && row.find("FT-736R") != std::string::npos) return true;
+  }
+  return false;
+}
+
 // What Hamlib's FT-736R backend writes for `commands`, without the CAT on and
 // off frames it opens and closes the line with.
 Frames hamlib_frames(const QStringList& commands) {
@@ -170,6 +179,7 @@ class KestrelAsRigctld : public ::testing::Test {
   void SetUp() override {
     test::ensure_qt_app();
     if (rigctl_program().isEmpty()) GTEST_SKIP() << "rigctl (Hamlib's libhamlib-utils) is missing";
+    if (!has_ft736_backend()) GTEST_SKIP() << "this Hamlib has no FT-736R backend as model 1010";
     ASSERT_FALSE(radio.path().empty());
     dir.write("ft736.cfg",
               read_text(std::filesystem::path(KESTREL_SOURCE_DIR) / "examples" / "ft736.cfg"));
