@@ -98,8 +98,7 @@ std::string hertz_text(double mhz) { return std::to_string(std::llround(mhz * 1e
 
 std::string flag(bool on) { return on ? "1" : "0"; }
 
-// The transmit frequency: its own in full duplex and split, otherwise the
-// receive frequency moved by the repeater shift.
+// The receive frequency moved by the repeater shift the radio is set to.
 double shifted_mhz(const app::Kestrel& k) {
   const auto& st = k.st;
   if (st.rpt_direction == "+") return st.rx_freq_mhz + st.rpt_offset_khz / 1000;
@@ -107,6 +106,8 @@ double shifted_mhz(const app::Kestrel& k) {
   return st.rx_freq_mhz;
 }
 
+// The transmit frequency: its own in full duplex and split, otherwise the
+// receive frequency moved by the repeater shift.
 double transmit_mhz(const app::Kestrel& k) {
   return full_duplex(k) || split(k) ? k.st.tx_freq_mhz : shifted_mhz(k);
 }
@@ -125,7 +126,7 @@ Control* selected_band(app::Kestrel& k) {
 
 void tune_receive_side(app::Kestrel& k, double mhz, bool converter) {
   auto& st = k.st;
-  if (st.full_duplex != "ON") {
+  if (!full_duplex(k)) {
     // As keypad entry does: the band keeps the frequency, so that a new band's
     // own button tunes straight to it and sends it once.
     storage::update_band_freq(k, app::shortest(mhz));
