@@ -209,14 +209,17 @@ class StandIn {
   std::string said_;
 };
 
-// The kestrel binary, offscreen, in its own data and runtime directories.
+// The kestrel binary, in its own data and runtime directories: offscreen, or on
+// the X display `display` (":N") where a test must act on its windows.
 class Kestrel {
  public:
-  Kestrel(const std::filesystem::path& data_dir, const QStringList& args) {
+  Kestrel(const std::filesystem::path& data_dir, const QStringList& args,
+          const std::string& display = {}) {
     test::ensure_qt_app();
     runtime_ = runtime_dir_of(data_dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
+    if (!display.empty()) env.insert("DISPLAY", QString::fromStdString(display));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.string()));
     env.remove("FT736DBG");
     process_.setProcessEnvironment(env);
