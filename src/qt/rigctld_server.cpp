@@ -26,11 +26,10 @@ std::string address_text(const QHostAddress& host, quint16 port) {
   return (h + ":" + QString::number(port)).toStdString();
 }
 
-// Says it on standard error and on the error window, where the operator looks.
-void tell(app::Kestrel& k, const std::string& text) {
-  std::fprintf(stderr, "kestrel: %s\n", text.c_str());
-  std::fflush(stderr);
-  app::error_print_timed(k, " " + text);
+// Says it on the error window, where the operator looks (kestrel echoes its
+// lines on standard error after each event).
+void tell(app::Kestrel& k, Dispatcher& dispatcher, const std::string& text) {
+  dispatcher.run([&] { app::error_print_timed(k, " " + text); });
 }
 
 }  // namespace
@@ -209,14 +208,15 @@ std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispat
   std::optional<ListenAddress> address = parse_listen_address(where, error);
   auto server = std::make_unique<RigctldServer>(k, dispatcher);
   if (!address || !server->listen(*address, error)) {
-    tell(k, "cannot start the rigctld server on " + where + ": " + error);
+    tell(k, dispatcher, "cannot start the rigctld server on " + where + ": " + error);
     return nullptr;
   }
   const std::string at = address_text(address->host, server->port());
   if (!address->host.isLoopback())
-    tell(k, "warning: the rigctld server on " + at +
-                " takes commands from anyone who can reach that address: any of them can "
-                "tune the radio and key the transmitter");
+    tell(k, dispatcher,
+         "warning: the rigctld server on " + at +
+             " takes commands from anyone who can reach that address: any of them can "
+             "tune the radio and key the transmitter");
   std::fprintf(stderr, "kestrel: rigctld server listening on %s\n", at.c_str());
   std::fflush(stderr);
   return server;

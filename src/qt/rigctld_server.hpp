@@ -82,9 +82,9 @@ class RigctldServer : public QObject {
   QTimer retry_;
 };
 
-// Starts the server for --rigctld: says on standard error (and on the error
-// window) where it listens, warns when the address is reachable from other
-// machines, or says why it cannot listen; null then.
+// Starts the server for --rigctld: says on standard error where it listens;
+// on the error window it warns when the address is reachable from other
+// machines, or says why it cannot listen (null then).
 std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispatcher,
                                              const std::string& where);
 
