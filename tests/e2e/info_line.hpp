@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qt/local_dde.hpp"
+#include "support/resources.hpp"
 
 namespace kestrel::e2e {
 
@@ -109,27 +110,5 @@ class InfoLine {
   std::vector<std::string> lines_;
   std::size_t replies_ = 0;
 };
-
-// The resident memory of a process in kB, from /proc; -1 when it cannot be read.
-inline long resident_kb(pid_t pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-  if (!f) return -1;
-  long kb = -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-  std::fclose(f);
-  return kb;
-}
-
-// The open file descriptors of a process.
-inline long open_fds(pid_t pid) {
-  std::error_code ec;
-  long n = 0;
-  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    ++n;
-  return ec ? -1 : n;
-}
 
 }  // namespace kestrel::e2e
