@@ -280,6 +280,18 @@ inline sim::RadioState radio_after(const Frames& frames) {
   return radio.state();
 }
 
+// The radio set to the North Hill 2m repeater of examples/memory.dat: 145.650
+// MHz FM, 600 kHz down, the 88.5 Hz tone sent on transmit.
+inline void expect_north_hill(const sim::RadioState& r) {
+  EXPECT_FALSE(r.full_duplex);
+  EXPECT_EQ(r.frequency_hz, 145'650'000);
+  EXPECT_EQ(r.mode, sim::Mode::FM);
+  EXPECT_EQ(r.shift, '-');
+  EXPECT_EQ(r.shift_hz, 600'000);
+  EXPECT_EQ(r.ctcss, sim::Ctcss::Encode);
+  EXPECT_EQ(sim::tone_of(r.tone_code), 88.5);
+}
+
 // KESTREL with polling off, so that the wire carries only what start-up, the
 // start-up file and the test's commands cause, on a line given by the test, and
 // its Info topic up. A test may change `config` and write other data files into

@@ -87,12 +87,7 @@ TEST_F(ExternalSession, SweepMemorySatelliteRelease) {
   ASSERT_GE(f.size(), 3u);
   EXPECT_EQ(Frames(f.end() - 2, f.end()), (Frames{squelch_query, meter_query}));
   sim::RadioState r = radio();
-  EXPECT_EQ(r.frequency_hz, 145'650'000);
-  EXPECT_EQ(r.mode, sim::Mode::FM);
-  EXPECT_EQ(r.shift, '-');
-  EXPECT_EQ(r.shift_hz, 600'000);
-  EXPECT_EQ(r.ctcss, sim::Ctcss::Encode);
-  EXPECT_EQ(sim::tone_of(r.tone_code), 88.5);
+  expect_north_hill(r);
   EXPECT_EQ(busy(), busy_at(r.receive_hz()));
   EXPECT_EQ(info("request", "txt_repeater_selection"), north_hill + "\n");
 

@@ -164,14 +164,7 @@ TEST_F(StartFileOnTheWire, MemoryRecallsTheRepeater) {
   start_with("# a repeater of examples/memory.dat\r\nMEMORY\r\n" + north_hill + "\r\n");
   Frames f = start_file_frames("00 06 00 00 F9");
   EXPECT_EQ(f.back(), "00 06 00 00 F9") << "the 600 kHz shift comes last";
-  sim::RadioState r = radio();
-  EXPECT_FALSE(r.full_duplex);
-  EXPECT_EQ(r.frequency_hz, 145'650'000);
-  EXPECT_EQ(r.mode, sim::Mode::FM);
-  EXPECT_EQ(r.shift, '-');
-  EXPECT_EQ(r.shift_hz, 600'000);
-  EXPECT_EQ(r.ctcss, sim::Ctcss::Encode);
-  EXPECT_EQ(sim::tone_of(r.tone_code), 88.5);
+  expect_north_hill(radio());
   EXPECT_EQ(info("request", "txt_repeater_selection"), north_hill + "\n");
 }
 
@@ -194,10 +187,7 @@ TEST_F(StartFileOnTheWire, TimerFollowsTimerDatAsItChanges) {
   f = frames_after(mark, "00 06 00 00 F9");
   EXPECT_TRUE(has(f, "00 00 00 00 8E")) << "full duplex off " << testing::PrintToString(f);
   EXPECT_TRUE(reads("txt_repeater_selection", north_hill));
-  r = radio();
-  EXPECT_FALSE(r.full_duplex);
-  EXPECT_EQ(r.frequency_hz, 145'650'000);
-  EXPECT_EQ(r.shift, '-');
+  expect_north_hill(radio());
 
   // And back to a memory of the same file a moment later.
   mark = sent();
