@@ -1,0 +1,164 @@
+// Load on the real binary, on the virtual radio with the pacing pause set to 0
+// so that the program itself is what is measured: 10 000 DDE pokes and 10 000
+// rigctld commands in bursts, each a new receive frequency. Every one is
+// answered and reaches the wire, in the order it was sent, and the program's
+// memory and descriptors stay level from the first burst to the last.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.hpp"
+#include "e2e/info_line.hpp"
+
+namespace kestrel::e2e {
+namespace {
+
+constexpr int total = 10000, burst = 500;
+constexpr int load_wait_ms = 120000;
+
+// The n-th frequency of the run, in 10 Hz units above 144 MHz: all in the 2 m
+// band, so that each one is a single frequency frame.
+std::int64_t hertz_of(int n) { return 144'000'000 + 10LL * (n + 1); }
+
+struct Load : VirtualRadioStation {
+  Load() { config = replaced(config, "\r\n30000\r\n", "\r\n0\r\n"); }
+
+  void start_with(const QStringList& extra) {
+    ASSERT_FALSE(sim.path().empty());
+    frames = [this] { return sim.frames(); };
+    dir.write("ft736.cfg", config);
+    kestrel.emplace(dir.path(),
+                    QStringList{"--device", QString::fromStdString(sim.path())} + extra);
+    ASSERT_TRUE(test::run_events_until([&] { return sent() >= start_up_frames; }, wait_ms))
+        << kestrel->output();
+  }
+  // The receive-frequency frames (operation 01) on the wire since `from`, as hertz.
+  std::vector<std::int64_t> tuned_since(std::size_t from) {
+    std::vector<std::int64_t> hz;
+    const Frames all = frames();
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (all[i].ends_with(" 01")) hz.push_back(frequency_of(all[i]));
+    return hz;
+  }
+  // Waits until `count` tuning frames have arrived since `from`.
+  bool tuned(std::size_t from, std::size_t count) {
+    return test::run_events_until([&] { return tuned_since(from).size() >= count; }, load_wait_ms);
+  }
+  void expect_in_order(std::size_t from) {
+    const std::vector<std::int64_t> hz = tuned_since(from);
+    ASSERT_EQ(hz.size(), static_cast<std::size_t>(total));
+    for (int i = 0; i < total; ++i)
+      ASSERT_EQ(hz[static_cast<std::size_t>(i)], hertz_of(i)) << "command " << i;
+  }
+
+  struct Held {
+    long rss_kb, descriptors;
+  };
+  Held held(pid_t pid) const { return {test::resident_kb(pid), test::open_descriptors(pid)}; }
+  // Level: the descriptors exactly, resident memory within what the allocator
+  // may keep (far more under the sanitizers, which hold freed blocks back).
+  void expect_level(const Held& before, const Held& after) {
+    EXPECT_EQ(after.descriptors, before.descriptors);
+    EXPECT_LE(after.rss_kb, before.rss_kb + (test::sanitized() ? 65536 : 2048));
+  }
+};
+
+TEST_F(Load, TenThousandDdePokesInBurstsAreEachAppliedInOrder) {
+  start_with({});
+  InfoLine client(runtime);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send(client.poke_line("txt_ext_funct_ctrl", "7")));
+  ASSERT_TRUE(client.wait_replies(2));
+  const pid_t pid = client.server_pid();
+  const std::size_t mark = sent();
+  auto poke_burst = [&](int first) {
+    std::string lines;
+    for (int i = first; i < first + burst; ++i) {
+      char mhz[32];
+      std::snprintf(mhz, sizeof mhz, "%.5f", static_cast<double>(hertz_of(i)) / 1e6);
+      lines += client.poke_line("txt_ext_freq", mhz);
+    }
+    ASSERT_TRUE(client.send(lines));
+    ASSERT_TRUE(client.wait_replies(2 + static_cast<std::size_t>(first + burst), load_wait_ms));
+  };
+
+  poke_burst(0);
+  const Held before = held(pid);
+  QElapsedTimer clock;
+  clock.start();
+  for (int first = burst; first < total; first += burst) poke_burst(first);
+  const double seconds = static_cast<double>(clock.elapsed()) / 1000;
+  ASSERT_TRUE(tuned(mark, total));
+  const Held after = held(pid);
+
+  std::size_t ok = 0;
+  for (const std::string& l : client.lines()) ok += l == "OK POKE txt_ext_freq";
+  EXPECT_EQ(ok, static_cast<std::size_t>(total));
+  expect_in_order(mark);
+  std::printf(
+      "[   INFO   ] %d pokes in %.1f s: %.0f pokes a second, each with its squelch and "
+      "S-meter query; resident %ld kB after the first burst, %ld kB after the last; %ld "
+      "descriptors, then %ld\n",
+      total - burst, seconds, (total - burst) / seconds, before.rss_kb, after.rss_kb,
+      before.descriptors, after.descriptors);
+  expect_level(before, after);
+  EXPECT_TRUE(kestrel->running());
+}
+
+std::uint16_t free_port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+TEST_F(Load, TenThousandRigctldCommandsInBurstsAreEachAppliedInOrder) {
+  const std::uint16_t port = free_port();
+  start_with({"--rigctld", QString("127.0.0.1:%1").arg(port)});
+  // The port is open once start-up has come to the server.
+  std::optional<RigctlLine> line;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        line.emplace(port);
+        return line->connected();
+      },
+      wait_ms));
+  RigctlLine& client = *line;
+  InfoLine info_client(runtime);  // to tell the program's process
+  const pid_t pid = info_client.server_pid();
+  const std::size_t mark = sent();
+  auto command_burst = [&](int first) {
+    std::string lines;
+    for (int i = first; i < first + burst; ++i) lines += "F " + std::to_string(hertz_of(i)) + "\n";
+    ASSERT_TRUE(client.send(lines));
+    ASSERT_TRUE(client.wait_replies(static_cast<std::size_t>(first + burst), load_wait_ms));
+  };
+
+  command_burst(0);
+  const Held before = held(pid);
+  QElapsedTimer clock;
+  clock.start();
+  for (int first = burst; first < total; first += burst) command_burst(first);
+  const double seconds = static_cast<double>(clock.elapsed()) / 1000;
+  ASSERT_TRUE(tuned(mark, total));
+  const Held after = held(pid);
+
+  std::size_t ok = 0;
+  for (const std::string& l : client.lines()) ok += l == "RPRT 0";
+  EXPECT_EQ(ok, static_cast<std::size_t>(total));
+  expect_in_order(mark);
+  std::printf(
+      "[   INFO   ] %d rigctld commands in %.1f s: %.0f a second; resident %ld kB after "
+      "the first burst, %ld kB after the last; %ld descriptors, then %ld\n",
+      total - burst, seconds, (total - burst) / seconds, before.rss_kb, after.rss_kb,
+      before.descriptors, after.descriptors);
+  expect_level(before, after);
+  EXPECT_TRUE(kestrel->running());
+}
+
+}  // namespace
+}  // namespace kestrel::e2e
