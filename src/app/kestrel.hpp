@@ -68,6 +68,10 @@ struct Kestrel {
   platform::DdeClient* dde = nullptr;
   struct DdeLinks {
     std::unique_ptr<platform::DdeConversation> winorbit, wisp;
+    // While the WinOrbit links are being opened (its first values may arrive at once).
+    bool winorbit_opening = false;
+    // The start's own correction could not be made yet (no elevation above 0 known).
+    bool winorbit_first_due = false;
   } dde_links;
 
   // Where one feature hands values to another that may not be wired in: the

@@ -79,6 +79,21 @@ void antenna_from_winorbit(app::Kestrel& k) {
                    app::leading_number(d.txt_winorbit_el.text()));
 }
 
+// The links' first values arrive one by one, doppler before elevation, so the
+// start's own correction may find no elevation yet. It is then made as soon as
+// the first elevation above the horizon comes, not at WinOrbit's next doppler.
+void elevation_changed(app::Kestrel& k) {
+  auto& links = k.dde_links;
+  if (links.winorbit_opening || !links.winorbit_first_due) return;
+  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) <= 0) return;
+  links.winorbit_first_due = false;
+  doppler_update(k);
+}
+
+bool satellite_up(const app::Kestrel& k) {
+  return app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0;
+}
+
 // Each new mode information re-applies the whole set-up. Only WinOrbit's own
 // level-2 link may do that; text that reaches the box otherwise is left alone.
 void modeinfo_changed(app::Kestrel& k) {
@@ -119,7 +134,11 @@ void winorbit_start(app::Kestrel& k) {
     m.scr_m_tune.set_visible(false);
     m.scr_s_tune.set_visible(false);
   }
-  if (!open_winorbit_links(k)) return;
+  k.dde_links.winorbit_opening = true;
+  const bool open = open_winorbit_links(k);
+  k.dde_links.winorbit_opening = false;
+  if (!open) return;
+  k.dde_links.winorbit_first_due = !satellite_up(k);
   doppler_update(k);
 }
 
@@ -145,9 +164,15 @@ void wire_winorbit(app::Kestrel& k) {
     afc_winorbit_select(k);
     winorbit_start(k);
   };
-  d.txt_winorbit_doppler.on_change = [&k] { doppler_update(k); };
+  d.txt_winorbit_doppler.on_change = [&k] {
+    if (satellite_up(k)) k.dde_links.winorbit_first_due = false;
+    doppler_update(k);
+  };
   d.txt_winorbit_az.on_change = [&k] { antenna_from_winorbit(k); };
-  d.txt_winorbit_el.on_change = [&k] { antenna_from_winorbit(k); };
+  d.txt_winorbit_el.on_change = [&k] {
+    antenna_from_winorbit(k);
+    elevation_changed(k);
+  };
   d.txt_winorbit_modeinfo.on_change = [&k] { modeinfo_changed(k); };
   d.lbl_winorbit_sat_name.on_change = [&k] {
     k.frm_main.txt_status.set_caption(k.frm_diagnostic.lbl_winorbit_sat_name.text());

@@ -242,3 +242,30 @@ TEST_F(WinOrbitLink, ExitClosesTheLinkBeforeCatOff) {
 
 }  // namespace
 }  // namespace kestrel::satellite
+
+namespace kestrel::satellite {
+namespace {
+
+// Behind a socket the link's first values come one by one after the start,
+// doppler before elevation: the start's one correction waits for the elevation.
+TEST_F(WinOrbitLink, OverARealLinkTheFirstCorrectionComesWithTheFirstElevation) {
+  serve_winorbit(ao07, "-1250", "12", "200");
+  dde.set_deferred(true);
+  m.opt_afc_winorbit.click();
+  EXPECT_TRUE(r.frames().empty()) << "no value has come yet";
+  dde.run_pending();
+  Frames f = r.take_frames();
+  std::erase_if(f, [](const std::string& e) { return e.starts_with("poke "); });
+  ASSERT_EQ(f.size(), 2u) << testing::PrintToString(f);
+  EXPECT_EQ(hertz(f[0]), 435798750);
+  EXPECT_NEAR(hertz(f[1]), 145900418.5, 10);
+  const auto log = dde.take_log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "poke winorbit|trackinginfo satellitename=RS-44"),
+            log.end());
+
+  diag.txt_winorbit_el.set_text("13");
+  EXPECT_TRUE(r.take_frames().empty()) << "later elevations alone send nothing";
+}
+
+}  // namespace
+}  // namespace kestrel::satellite
