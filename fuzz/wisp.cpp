@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     from = end + 1;
   }
   satellite::wisp_stop(r.k);
+  dde->take_log();  // the stand-in's record of the transactions, kept for no one
   r.check_frames();
   return 0;
 }

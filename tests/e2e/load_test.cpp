@@ -61,10 +61,11 @@ struct Load : VirtualRadioStation {
   };
   Held held(pid_t pid) const { return {test::resident_kb(pid), test::open_descriptors(pid)}; }
   // Level: the descriptors exactly, resident memory within what the allocator
-  // may keep (far more under the sanitizers, which hold freed blocks back).
+  // may keep. Under the sanitizers resident memory says nothing (freed blocks
+  // are held back by the hundred megabytes), and the leak check stands for it.
   void expect_level(const Held& before, const Held& after) {
     EXPECT_EQ(after.descriptors, before.descriptors);
-    EXPECT_LE(after.rss_kb, before.rss_kb + (test::sanitized() ? 65536 : 2048));
+    if (!test::sanitized()) EXPECT_LE(after.rss_kb, before.rss_kb + 2048);
   }
 };
 
