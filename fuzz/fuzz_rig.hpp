@@ -120,6 +120,14 @@ struct FuzzRig {
   void write(const std::string& name, const std::string& content) {
     files.files[MemoryFiles::key(name)] = content;
   }
+  // For a file read with the configuration's field separator: the input's first
+  // byte is the separator, the rest the file. False for an empty input.
+  bool write_with_separator(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return false;
+    k.st.field_separator = std::string(1, static_cast<char>(data[0]));
+    write(name, text_of(data + 1, size - 1));
+    return true;
+  }
   std::string read(const std::string& name) const { return files.read(name).value_or(""); }
 
   std::vector<std::string> frames() const { return transcript.frames(); }

@@ -8,11 +8,9 @@
 using namespace kestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
   fuzz::FuzzRig& r = fuzz::rig();
   auto& w = r.k.frm_repeater;
-  r.k.st.field_separator = std::string(1, static_cast<char>(data[0]));
-  r.write(storage::memory_file, fuzz::text_of(data + 1, size - 1));
+  if (!r.write_with_separator(storage::memory_file, data, size)) return 0;
   r.k.frm_main.cmd_repeater.click();
   const std::size_t listed = w.cbo_repeater.items().size();
   // Enough lines to reach every path; more would only repeat them.

@@ -7,11 +7,9 @@
 using namespace kestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
   fuzz::FuzzRig& r = fuzz::rig();
   auto& w = r.k.Frm_sat_setup;
-  r.k.st.field_separator = std::string(1, static_cast<char>(data[0]));
-  r.write("satdata.dat", fuzz::text_of(data + 1, size - 1));
+  if (!r.write_with_separator("satdata.dat", data, size)) return 0;
   satellite::sat_setup_load(r.k);
   const std::size_t listed = w.cbo_sat_select.items().size();
   for (std::size_t i = 0; i < listed && i < 16; ++i) {

@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,13 +61,47 @@ struct Load : VirtualRadioStation {
   struct Held {
     long rss_kb, descriptors;
   };
-  Held held(pid_t pid) const { return {test::resident_kb(pid), test::open_descriptors(pid)}; }
-  // Level: the descriptors exactly, resident memory within what the allocator
-  // may keep. Under the sanitizers resident memory says nothing (freed blocks
-  // are held back by the hundred megabytes), and the leak check stands for it.
-  void expect_level(const Held& before, const Held& after) {
+  static Held held(pid_t pid) { return {test::resident_kb(pid), test::open_descriptors(pid)}; }
+
+  // Runs the whole load in bursts on `client`: `lines_of(first)` is the burst
+  // starting with command `first`, `replies_before` the replies the client had
+  // before it, `answer` the reply each command must get. Then checks that every
+  // command was answered and reached the wire in order, and that the program
+  // stayed level from the first burst to the last.
+  void run(LineSocket& client, pid_t pid, std::size_t replies_before,
+           const std::function<std::string(int)>& lines_of, const std::string& answer,
+           const char* what) {
+    const std::size_t mark = sent();
+    auto one_burst = [&](int first) {
+      return client.send(lines_of(first)) &&
+             client.wait_replies(replies_before + static_cast<std::size_t>(first + burst),
+                                 load_wait_ms);
+    };
+    ASSERT_TRUE(one_burst(0));
+    const Held before = held(pid);
+    QElapsedTimer clock;
+    clock.start();
+    for (int first = burst; first < total; first += burst)
+      ASSERT_TRUE(one_burst(first)) << "burst from " << first;
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000;
+    ASSERT_TRUE(tuned(mark, total));
+    const Held after = held(pid);
+
+    EXPECT_EQ(std::count(client.lines().begin(), client.lines().end(), answer), total);
+    expect_in_order(mark);
+    std::printf(
+        "[   INFO   ] %d %s in %.2f s: %.0f a second; resident %ld kB after the first burst, "
+        "%ld kB after the last; %ld descriptors, then %ld\n",
+        total - burst, what, seconds, (total - burst) / seconds, before.rss_kb, after.rss_kb,
+        before.descriptors, after.descriptors);
+    // Level: the descriptors exactly, resident memory within what the allocator
+    // may keep. Under the sanitizers resident memory says nothing (freed blocks
+    // are held back by the hundred megabytes), and the leak check stands for it.
     EXPECT_EQ(after.descriptors, before.descriptors);
-    if (!test::sanitized()) EXPECT_LE(after.rss_kb, before.rss_kb + 2048);
+    if (!test::sanitized()) {
+      EXPECT_LE(after.rss_kb, before.rss_kb + 2048);
+    }
+    EXPECT_TRUE(kestrel->running());
   }
 };
 
@@ -75,40 +111,18 @@ TEST_F(Load, TenThousandDdePokesInBurstsAreEachAppliedInOrder) {
   ASSERT_TRUE(client.connected());
   ASSERT_TRUE(client.send(client.poke_line("txt_ext_funct_ctrl", "7")));
   ASSERT_TRUE(client.wait_replies(2));
-  const pid_t pid = client.server_pid();
-  const std::size_t mark = sent();
-  auto poke_burst = [&](int first) {
+  // Each poke tunes, then asks for the squelch status and the S-meter, as a
+  // client that reads them back expects.
+  auto pokes = [&client](int first) {
     std::string lines;
     for (int i = first; i < first + burst; ++i) {
       char mhz[32];
       std::snprintf(mhz, sizeof mhz, "%.5f", static_cast<double>(hertz_of(i)) / 1e6);
       lines += client.poke_line("txt_ext_freq", mhz);
     }
-    ASSERT_TRUE(client.send(lines));
-    ASSERT_TRUE(client.wait_replies(2 + static_cast<std::size_t>(first + burst), load_wait_ms));
+    return lines;
   };
-
-  poke_burst(0);
-  const Held before = held(pid);
-  QElapsedTimer clock;
-  clock.start();
-  for (int first = burst; first < total; first += burst) poke_burst(first);
-  const double seconds = static_cast<double>(clock.elapsed()) / 1000;
-  ASSERT_TRUE(tuned(mark, total));
-  const Held after = held(pid);
-
-  std::size_t ok = 0;
-  for (const std::string& l : client.lines()) ok += l == "OK POKE txt_ext_freq";
-  EXPECT_EQ(ok, static_cast<std::size_t>(total));
-  expect_in_order(mark);
-  std::printf(
-      "[   INFO   ] %d pokes in %.1f s: %.0f pokes a second, each with its squelch and "
-      "S-meter query; resident %ld kB after the first burst, %ld kB after the last; %ld "
-      "descriptors, then %ld\n",
-      total - burst, seconds, (total - burst) / seconds, before.rss_kb, after.rss_kb,
-      before.descriptors, after.descriptors);
-  expect_level(before, after);
-  EXPECT_TRUE(kestrel->running());
+  run(client, client.server_pid(), 2, pokes, "OK POKE txt_ext_freq", "DDE pokes");
 }
 
 std::uint16_t free_port() {
@@ -121,44 +135,20 @@ TEST_F(Load, TenThousandRigctldCommandsInBurstsAreEachAppliedInOrder) {
   const std::uint16_t port = free_port();
   start_with({"--rigctld", QString("127.0.0.1:%1").arg(port)});
   // The port is open once start-up has come to the server.
-  std::optional<RigctlLine> line;
+  std::optional<RigctlLine> client;
   ASSERT_TRUE(test::run_events_until(
       [&] {
-        line.emplace(port);
-        return line->connected();
+        client.emplace(port);
+        return client->connected();
       },
       wait_ms));
-  RigctlLine& client = *line;
-  InfoLine info_client(runtime);  // to tell the program's process
-  const pid_t pid = info_client.server_pid();
-  const std::size_t mark = sent();
-  auto command_burst = [&](int first) {
+  const InfoLine info_client(runtime);  // to tell the program's process
+  auto commands = [](int first) {
     std::string lines;
     for (int i = first; i < first + burst; ++i) lines += "F " + std::to_string(hertz_of(i)) + "\n";
-    ASSERT_TRUE(client.send(lines));
-    ASSERT_TRUE(client.wait_replies(static_cast<std::size_t>(first + burst), load_wait_ms));
+    return lines;
   };
-
-  command_burst(0);
-  const Held before = held(pid);
-  QElapsedTimer clock;
-  clock.start();
-  for (int first = burst; first < total; first += burst) command_burst(first);
-  const double seconds = static_cast<double>(clock.elapsed()) / 1000;
-  ASSERT_TRUE(tuned(mark, total));
-  const Held after = held(pid);
-
-  std::size_t ok = 0;
-  for (const std::string& l : client.lines()) ok += l == "RPRT 0";
-  EXPECT_EQ(ok, static_cast<std::size_t>(total));
-  expect_in_order(mark);
-  std::printf(
-      "[   INFO   ] %d rigctld commands in %.1f s: %.0f a second; resident %ld kB after "
-      "the first burst, %ld kB after the last; %ld descriptors, then %ld\n",
-      total - burst, seconds, (total - burst) / seconds, before.rss_kb, after.rss_kb,
-      before.descriptors, after.descriptors);
-  expect_level(before, after);
-  EXPECT_TRUE(kestrel->running());
+  run(*client, info_client.server_pid(), 0, commands, "RPRT 0", "rigctld commands");
 }
 
 }  // namespace
