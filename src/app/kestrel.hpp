@@ -70,7 +70,7 @@ struct Kestrel {
     std::unique_ptr<platform::DdeConversation> winorbit, wisp;
     // While the WinOrbit links are being opened (its first values may arrive at once).
     bool winorbit_opening = false;
-    // The start's own correction could not be made yet (no elevation above 0 known).
+    // No elevation has come over the WinOrbit link since it was opened.
     bool winorbit_first_due = false;
   } dde_links;
 

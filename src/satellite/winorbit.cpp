@@ -79,19 +79,17 @@ void antenna_from_winorbit(app::Kestrel& k) {
                    app::leading_number(d.txt_winorbit_el.text()));
 }
 
-// The links' first values arrive one by one, doppler before elevation, so the
-// start's own correction may find no elevation yet. It is then made as soon as
-// the first elevation above the horizon comes, not at WinOrbit's next doppler.
+// The links' first values arrive one by one after the start, doppler before
+// elevation, so the start's own correction may have had no elevation to go by.
+// The first elevation to arrive makes it then, when the satellite is up,
+// rather than leaving it to WinOrbit's next doppler change.
 void elevation_changed(app::Kestrel& k) {
   auto& links = k.dde_links;
-  if (links.winorbit_opening || !links.winorbit_first_due) return;
-  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) <= 0) return;
+  if (!links.winorbit_first_due) return;
   links.winorbit_first_due = false;
-  doppler_update(k);
-}
-
-bool satellite_up(const app::Kestrel& k) {
-  return app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0;
+  // A value that came while the links were opening is the start's own to use.
+  if (links.winorbit_opening) return;
+  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0) doppler_update(k);
 }
 
 // Each new mode information re-applies the whole set-up. Only WinOrbit's own
@@ -135,10 +133,10 @@ void winorbit_start(app::Kestrel& k) {
     m.scr_s_tune.set_visible(false);
   }
   k.dde_links.winorbit_opening = true;
+  k.dde_links.winorbit_first_due = true;
   const bool open = open_winorbit_links(k);
   k.dde_links.winorbit_opening = false;
   if (!open) return;
-  k.dde_links.winorbit_first_due = !satellite_up(k);
   doppler_update(k);
 }
 
@@ -164,10 +162,7 @@ void wire_winorbit(app::Kestrel& k) {
     afc_winorbit_select(k);
     winorbit_start(k);
   };
-  d.txt_winorbit_doppler.on_change = [&k] {
-    if (satellite_up(k)) k.dde_links.winorbit_first_due = false;
-    doppler_update(k);
-  };
+  d.txt_winorbit_doppler.on_change = [&k] { doppler_update(k); };
   d.txt_winorbit_az.on_change = [&k] { antenna_from_winorbit(k); };
   d.txt_winorbit_el.on_change = [&k] {
     antenna_from_winorbit(k);

@@ -150,7 +150,6 @@ TEST_F(WinOrbitLink, AzimuthAndElevationReachTheAntennaDataEvenBelowTheHorizon) 
   winorbit_app.items.set("elevationdegrees", "-2.5");
   winorbit_app.items.set("azimuthdegrees", "124");
   EXPECT_EQ(diag.lbl_antenna.text(), " 124|-2.5");
-  r.take_frames();  // the rise to 45 made the start's own correction
   winorbit_app.items.set("dopplerhertz", "-800");
   EXPECT_TRUE(r.take_frames().empty()) << "no doppler below the horizon";
 }
