@@ -100,8 +100,8 @@ struct FuzzRig {
   }
 
   // The station as a configuration without a file leaves it, no data files,
-  // nothing sent or shown yet. Making a new station for each input would cost
-  // more than most inputs do.
+  // nothing sent or shown yet, the windows as at start. Making a new station
+  // for each input would cost more than most inputs do.
   void reset() {
     k.st = app::Station{};
     storage::default_settings(k.st);
@@ -113,6 +113,14 @@ struct FuzzRig {
     parallel.addresses.clear();
     process.started.clear();
     k.frm_errors.txt_lines.set_items({});
+    // Every window as at start: only the main window up, and in use. A window
+    // left open by the last input would not load its list afresh for this one.
+    for (ui::Window* w : k.windows()) {
+      if (w != &k.frm_main) w->hide();
+      w->set_enabled(true);
+    }
+    k.frm_main.show();
+    k.Frm_sat_setup.loaded = false;
     k.ended = false;
     k.cat_drop_reported = false;
   }
