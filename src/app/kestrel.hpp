@@ -96,6 +96,8 @@ struct Kestrel {
 
   // Set when the program has asked to end (exit or main window closed).
   bool ended = false;
+  // Bytes read from the radio that do not make a whole reply yet.
+  platform::Bytes cat_received;
   // Frames that could not be written have been reported (once, until the port works again).
   bool cat_drop_reported = false;
 };

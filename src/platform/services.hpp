@@ -28,7 +28,7 @@ class SerialPort {
   virtual bool write(const Bytes& bytes) = 0;
   virtual std::size_t bytes_waiting() const = 0;
   virtual Bytes read_all() = 0;
-  // Raised on the UI thread when 5 or more bytes are waiting.
+  // Raised on the UI thread when bytes are waiting (a reply may come in pieces).
   std::function<void()> on_receive;
   // Raised once when an open port fails while running (adapter pulled).
   std::function<void(const std::string&)> on_failure;

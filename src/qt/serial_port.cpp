@@ -32,7 +32,7 @@ std::string device_for_port(int port_number) {
 QtSerialPort::QtSerialPort(std::string device_override, bool trace)
     : device_override_(std::move(device_override)), trace_(trace) {
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
-    if (is_open() && port_.bytesAvailable() >= 5 && on_receive) on_receive();
+    if (is_open() && port_.bytesAvailable() > 0 && on_receive) on_receive();
   });
   // A USB adapter pulled out or the far end of a pseudo-terminal gone: the line
   // is dead for the rest of the run. Qt reports that as a resource error, or

@@ -3,15 +3,12 @@
 #include <string>
 
 #include "radio/cat_link.hpp"
+#include "radio/reply_splitter.hpp"
 
 namespace kestrel::radio {
 
 namespace {
 
-constexpr std::uint8_t reply_smeter = 0xF7;
-constexpr std::uint8_t reply_squelch = 0xE7;
-// Received AQS messages are exactly this long.
-constexpr std::size_t aqs_message_length = 15;
 constexpr double gauge_per_meter_unit = 1.3;
 
 void smeter_reply(app::Kestrel& k, std::uint8_t v) {
@@ -61,21 +58,29 @@ void poll_tick(app::Kestrel& k) {
   query_smeter(k);
 }
 
-void handle_reply(app::Kestrel& k) {
-  platform::SerialPort& port = k.svc.serial;
-  if (port.bytes_waiting() == 0) return;
-  platform::Bytes block = port.read_all();
-  if (block.empty()) return;
-  // The radio's replies are never split: the whole block counts as one reply of
-  // the kind its last byte names, valued by its first byte.
-  std::uint8_t kind = block.back();
-  std::uint8_t value = block.front();
+// One reply: a status reply is of the kind its last byte names, valued by its
+// first; a 15-byte reply is an AQS message.
+void handle_one_reply(app::Kestrel& k, const platform::Bytes& reply) {
+  if (reply.size() == aqs_message_length) {
+    if (k.st.aqs_on == "ON" && k.hooks.aqs_message) k.hooks.aqs_message(reply);
+    return;
+  }
+  const std::uint8_t kind = reply.back();
+  const std::uint8_t value = reply.front();
   if (kind == reply_smeter)
     smeter_reply(k, value);
   else if (kind == reply_squelch)
     squelch_reply(k, value);
-  if (k.st.aqs_on == "ON" && block.size() == aqs_message_length && k.hooks.aqs_message)
-    k.hooks.aqs_message(block);
+}
+
+void handle_reply(app::Kestrel& k) {
+  platform::SerialPort& port = k.svc.serial;
+  if (port.bytes_waiting() == 0) return;
+  platform::Bytes block = port.read_all();
+  platform::Bytes& pending = k.cat_received;
+  pending.insert(pending.end(), block.begin(), block.end());
+  for (const platform::Bytes& reply : take_replies(pending, k.st.aqs_on == "ON"))
+    handle_one_reply(k, reply);
 }
 
 void apply_smeter_polling(app::Kestrel& k) {

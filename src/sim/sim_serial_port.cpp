@@ -27,7 +27,7 @@ bool SimSerialPort::deliver() {
     const Reply r = queued_.front();
     queued_.pop_front();
     waiting_.insert(waiting_.end(), r.begin(), r.end());
-    if (waiting_.size() >= 5 && on_receive) on_receive();
+    if (!waiting_.empty() && on_receive) on_receive();
   }
   return !queued_.empty();
 }

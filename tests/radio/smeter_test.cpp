@@ -70,15 +70,55 @@ TEST_F(Replies, SquelchReplyMarksTheChannelBusyOrQuiet) {
   EXPECT_TRUE(meter.empty());
 }
 
-TEST_F(Replies, AWholeBlockIsOneReplyOfItsLastBytesKindValuedByItsFirst) {
-  // A squelch reply followed by a meter reply: one meter reply worth the squelch byte.
-  st.squelch_byte = 9;
-  r.serial.receive("01 00 00 00 E7 60 00 00 00 F7");
-  EXPECT_EQ(meter, (std::vector<int>{1}));
-  EXPECT_EQ(st.smeter_byte, 1);
-  EXPECT_EQ(st.squelch_byte, 9) << "no squelch reply was counted";
-  EXPECT_TRUE(squelch.empty());
-  EXPECT_EQ(r.serial.bytes_waiting(), 0u);
+// How the bytes arrive, read by read, and what the handler makes of them:
+// "S v" a squelch reply, "M v" a meter reply, "A" an AQS message.
+struct Arrival {
+  const char* name;
+  std::vector<std::string> reads;
+  bool aqs_on;
+  std::vector<std::string> handled;
+};
+
+const Arrival arrivals[] = {
+    {"both polling replies in one read", {"01 00 00 00 E7 60 00 00 00 F7"}, false, {"S 1", "M 96"}},
+    {"a late meter reply before the next squelch reply",
+     {"60 00 00 00 F7 00 00 00 00 E7"}, false, {"M 96", "S 0"}},
+    {"a reply in pieces", {"01 00", "00", "00 E7 60"}, false, {"S 1"}},
+    {"a reply in pieces then the rest", {"01 00 00", "00 E7 60", "00 00 00 F7"}, false,
+     {"S 1", "M 96"}},
+    {"an unknown reply between two known ones", {"01 00 00 00 E7 11 22 33 44 55 60 00 00 00 F7"},
+     false, {"S 1", "M 96"}},
+    {"a reply cut short on the line", {"00 00 E7 60 00 00 00 F7"}, false, {"M 96"}},
+    {"a message with AQS on", {"48 45 4C 4C 4F 20 20 20 20 20 20 20 20 20 5F"}, true, {"A"}},
+    {"a message in two reads, then a reply", {"48 45 4C 4C 4F 20 20", "20 20 20 20 20 20 20 5F 02 00 00 00 E7"},
+     true, {"A", "S 2"}},
+    {"status replies with AQS on", {"01 00 00 00 E7 60 00 00 00 F7"}, true, {"S 1", "M 96"}},
+    {"a message with AQS off is no reply", {"48 45 4C 4C 4F 20 20 20 20 20 20 20 20 20 5F"}, false,
+     {}},
+};
+
+TEST_F(Replies, EveryWholeReplyIsHandledByItselfHoweverTheBytesArrive) {
+  for (const Arrival& a : arrivals) {
+    SCOPED_TRACE(a.name);
+    test::Rig rig;
+    std::vector<std::string> handled;
+    rig.k.hooks.smeter_reading = [&](std::uint8_t v) { handled.push_back("M " + std::to_string(v)); };
+    rig.k.hooks.squelch_reading = [&](std::uint8_t v) { handled.push_back("S " + std::to_string(v)); };
+    rig.k.hooks.aqs_message = [&](const platform::Bytes&) { handled.push_back("A"); };
+    rig.k.st.aqs_on = a.aqs_on ? "ON" : "OFF";
+    for (const std::string& read : a.reads) rig.serial.receive(read);
+    EXPECT_EQ(handled, a.handled);
+    EXPECT_EQ(rig.serial.bytes_waiting(), 0u) << "everything waiting is read";
+  }
+}
+
+TEST_F(Replies, TheBusyValueFollowsTheSquelchReplyEvenWhenTheMeterReplyCameWithIt) {
+  r.serial.receive("00 00 00 00 E7 60 00 00 00 F7");
+  EXPECT_EQ(r.k.frm_diagnostic.txt_busy_value.text(), "0");
+  r.serial.receive("60 00 00 00 F7 01 00 00 00 E7");
+  EXPECT_EQ(r.k.frm_diagnostic.txt_busy_value.text(), "1");
+  EXPECT_EQ(st.squelch_byte, 1);
+  EXPECT_EQ(st.smeter_byte, 0x60);
 }
 
 TEST_F(Replies, UnknownLastByteIsReadAndDropped) {
@@ -89,7 +129,7 @@ TEST_F(Replies, UnknownLastByteIsReadAndDropped) {
   EXPECT_TRUE(aqs.empty());
 }
 
-TEST_F(Replies, FifteenByteBlocksGoToTheAqsCheckOnlyWhileAqsIsOn) {
+TEST_F(Replies, FifteenByteMessagesGoToTheAqsCheckOnlyWhileAqsIsOn) {
   const std::string message = "48 45 4C 4C 4F 20 20 20 20 20 20 20 20 20 5F";
   st.aqs_on = "OFF";
   r.serial.receive(message);
@@ -98,8 +138,6 @@ TEST_F(Replies, FifteenByteBlocksGoToTheAqsCheckOnlyWhileAqsIsOn) {
   r.serial.receive(message);
   EXPECT_EQ(aqs, (std::vector<std::string>{message}));
   EXPECT_TRUE(meter.empty()) << "an AQS message is not a meter reply";
-  r.serial.receive("48 45 4C 4C 4F 20 20 20 20 5F");
-  EXPECT_EQ(aqs.size(), 1u) << "only 15-byte blocks are messages";
 }
 
 TEST(RepliesWithoutHooks, NothingIsHandedOnAndNothingBreaks) {

@@ -59,7 +59,7 @@ platform::Bytes FakeSerial::read_all() {
 
 void FakeSerial::receive(const platform::Bytes& bytes) {
   incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
-  if (incoming_.size() >= 5 && on_receive) on_receive();
+  if (!incoming_.empty() && on_receive) on_receive();
 }
 
 std::string FakePrompts::input_box(const std::string& prompt, const std::string& title,

@@ -35,7 +35,7 @@ class FakeSerial : public platform::SerialPort {
   bool write(const platform::Bytes& bytes) override;
   std::size_t bytes_waiting() const override { return incoming_.size(); }
   platform::Bytes read_all() override;
-  // The radio sends these bytes; raises the receive notification at 5 or more.
+  // The radio sends these bytes and raises the receive notification.
   void receive(const platform::Bytes& bytes);
   void receive(const std::string& hex_text) { receive(unhex(hex_text)); }
 
