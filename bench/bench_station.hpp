@@ -32,7 +32,7 @@ class LastFrameSerial : public platform::SerialPort {
 
 class NoPause : public platform::Pacer {
  public:
-  void pace(std::uint32_t) override {}
+  void pause(std::uint32_t, std::function<void()> done) override { done(); }
 };
 
 struct Station {

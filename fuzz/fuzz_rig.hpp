@@ -122,7 +122,7 @@ struct FuzzRig {
     k.frm_main.show();
     k.Frm_sat_setup.loaded = false;
     k.ended = false;
-    k.cat_drop_reported = false;
+    k.cat = {};
   }
 
   void write(const std::string& name, const std::string& content) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/station.hpp"
+#include "app/transmit_queue.hpp"
 #include "platform/dde.hpp"
 #include "platform/services.hpp"
 #include "ui/ctcss_select_window.hpp"
@@ -96,10 +97,24 @@ struct Kestrel {
 
   // Set when the program has asked to end (exit or main window closed).
   bool ended = false;
-  // Bytes read from the radio that do not make a whole reply yet.
-  platform::Bytes cat_received;
-  // Frames that could not be written have been reported (once, until the port works again).
-  bool cat_drop_reported = false;
+  // The CAT link's own state; radio/cat_link.cpp works it.
+  struct CatLink {
+    TransmitQueue queue;
+    bool pausing = false;  // a pacing pause is running
+    bool pumping = false;  // the queue is being worked through
+    // CAT off has been queued to end the program: nothing goes out after it.
+    bool closed = false;
+    bool cat_on_written = false;  // a CAT-on frame has gone out this run
+    // Frames that could not be written have been reported (once, until the port works again).
+    bool drop_reported = false;
+    // The tracker update whose frames are being queued; 0 outside one.
+    std::uint64_t tracker_update = 0;
+    std::uint64_t tracker_updates = 0;
+    // Bytes read from the radio that do not make a whole reply yet.
+    platform::Bytes received;
+  } cat;
+  // The start-up sequence is running (a signal then ends it where it stands).
+  bool starting = false;
 };
 
 }  // namespace kestrel::app

@@ -68,21 +68,31 @@ void check_decimal_point(Kestrel& k) {
   k.st.decimal_point_ok = k.svc.clock.decimal_separator() == '.' ? "TRUE" : "FALSE";
 }
 
-void initialise_station(Kestrel& k) {
-  Station& st = k.st;
+namespace {
+
+void set_version_and_menus(Kestrel& k) {
   ui::MainWindow& m = k.frm_main;
-  st.program_version = "V3.0 10/4/96";
+  k.st.program_version = "V3.0 10/4/96";
   check_decimal_point(k);
-  if (st.decimal_point_ok != "TRUE") {
+  if (k.st.decimal_point_ok != "TRUE") {
     m.options_save_sat.set_visible(false);
     m.options_save_mem.set_visible(false);
   }
   show_maintenance_menu_when_asked(k);
+}
+
+void reset_states(Kestrel& k) {
+  Station& st = k.st;
   reset_feature_states(k);
   radio::poll_pause(k);
   k.frm_diagnostic.lbl_antenna.set_text(signed_text(st.park_azimuth.as_number()) + "|" +
                                         signed_text(st.park_elevation.as_number()));
   reset_radio_states(k);
+}
+
+void reset_controls(Kestrel& k) {
+  Station& st = k.st;
+  ui::MainWindow& m = k.frm_main;
   m.frm_aqs_on_off.set_enabled(false);
   m.cmd_aqs.set_enabled(false);
   m.cmd_digital_squelch.set_enabled(false);
@@ -95,11 +105,18 @@ void initialise_station(Kestrel& k) {
   st.freq_locked = 1;
   if (st.tx_freq_mhz > 0) st.uplink_at_sat = st.tx_freq_mhz;
   if (st.rx_freq_mhz > 0) st.downlink_at_sat = st.rx_freq_mhz;
-  open_cat_port(k);
+}
+
+void switch_cat_on(Kestrel& k) {
+  Station& st = k.st;
   radio::cat_on(k);
   st.rx_mode = st.start_mode.as_text();
   st.wisp_control = "OFF";
   k.frm_diagnostic.timer_wisp.set_interval_ms(static_cast<int>(st.wisp_interval_ms.as_number()));
+}
+
+void put_radio_in_known_state(Kestrel& k) {
+  Station& st = k.st;
   tuning::leave_full_duplex(k);
   features::dsql_disable(k);
   features::aqs_disable(k);
@@ -111,18 +128,40 @@ void initialise_station(Kestrel& k) {
   features::send_rpt_direction(k);
   st.rpt_offset_khz = 0;
   features::send_rpt_offset(k);
+}
+
+void set_menus_from_settings(Kestrel& k) {
   radio::set_band_availability(k);
   features::watchdog_menus_from_setting(k);
+}
+
+void load_aqs_data(Kestrel& k) {
   features::aqs_startup_load(k);
-  st.aqs_msg_slot = 1;
-  radio::apply_smeter_polling(k);
-  features::parport_startup(k);
-  storage::apply_start_file(k);
+  k.st.aqs_msg_slot = 1;
+}
+
+}  // namespace
+
+void initialise_station(Kestrel& k) {
+  // A signal that ends the program while a step waits on the operator (a
+  // message box) ends start-up there: no later step runs.
+  using Step = void (*)(Kestrel&);
+  static constexpr Step steps[] = {
+      set_version_and_menus,    reset_states,         reset_controls,
+      open_cat_port,            switch_cat_on,        put_radio_in_known_state,
+      set_menus_from_settings,  load_aqs_data,        radio::apply_smeter_polling,
+      features::parport_startup, storage::apply_start_file,
+  };
+  for (Step step : steps) {
+    if (k.ended) return;
+    step(k);
+  }
 }
 
 void load_main_window(Kestrel& k) {
   k.frm_diagnostic.hide();
   storage::load_configuration(k);
+  if (k.ended) return;
   initialise_station(k);
   // The VFO Mode frame belongs to satellite operation; a start-up file that went
   // straight into it keeps the frame.
@@ -130,25 +169,35 @@ void load_main_window(Kestrel& k) {
 }
 
 void start_program(Kestrel& k) {
+  k.starting = true;
   k.frm_intro.show();
   k.svc.prompts.do_events();
-  k.frm_main.show();
-  load_main_window(k);
+  if (!k.ended) {
+    k.frm_main.show();
+    load_main_window(k);
+  }
   k.frm_intro.hide();
+  k.starting = false;
+}
+
+// The end of the program: what is still queued for the radio is dropped and
+// CAT off goes last. While starting, CAT off goes only if CAT on went out: a
+// radio never put under CAT control is left alone.
+void end_program(Kestrel& k) {
+  radio::cat_off_last(k, !k.starting || k.cat.cat_on_written);
+  k.ended = true;
 }
 
 void close_main_window(Kestrel& k) {
   if (k.ended) return;
-  radio::cat_off(k);
-  k.ended = true;
+  end_program(k);
 }
 
 void exit_program(Kestrel& k) {
   if (k.ended) return;
   if (k.frm_main.opt_afc_winorbit.checked()) satellite::winorbit_stop(k);
-  radio::cat_off(k);
   features::close_log_file(k);
-  k.ended = true;
+  end_program(k);
 }
 
 void wire_startup(Kestrel& k) {

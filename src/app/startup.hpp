@@ -13,9 +13,10 @@ void start_program(Kestrel& k);
 void load_main_window(Kestrel& k);
 void initialise_station(Kestrel& k);
 void check_decimal_point(Kestrel& k);
-// Closing the main window: CAT off, then the program ends (k.ended).
+// Closing the main window (and a signal to end): what is queued for the radio
+// is dropped, CAT off goes last, and the program ends (k.ended) once it is out.
 void close_main_window(Kestrel& k);
-// File, Exit: WinOrbit stopped when selected, CAT off, log closed, program ends at once.
+// File, Exit: WinOrbit stopped when selected, log closed, CAT off last, the program ends.
 void exit_program(Kestrel& k);
 void wire_startup(Kestrel& k);
 

@@ -73,14 +73,8 @@ radio::Frame group_frame(std::string digits, int slot) {
 // as five-byte frames, so counting in fives it receives c1 c2 c3 16 c4 /
 // c5 c6 26 c7 c8 / c9 c10 36 c11 c12 / c13 c14 slot-byte and the first two
 // bytes of the next frame (PTT off), not the four commands written here.
-// False when the bytes could not be written.
-bool send_short_command(app::Kestrel& k, const platform::Bytes& bytes) {
-  radio::poll_pause(k);
-  radio::cat_pace(k);
-  platform::SerialPort& port = k.svc.serial;
-  bool written = port.is_open() && port.write(bytes);
-  radio::poll_resume(k);
-  return written;
+void send_short_command(app::Kestrel& k, const platform::Bytes& bytes) {
+  radio::send_bytes(k, bytes, "AQS message commands could not be written to the radio");
 }
 
 // Start-up: a missing file is normal; one that is there but unreadable is said.
@@ -173,12 +167,8 @@ void aqs_send_message(app::Kestrel& k) {
     text = padded(text.substr(0, message_length), message_length);
     radio::poll_pause(k);
     radio::ptt_on(k);
-    bool written =
-        send_short_command(k, {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), 0x16});
-    written = send_short_command(k, {byte_of(text[3]), byte_of(text[4]), byte_of(text[5]), 0x26}) &&
-              written;
-    if (!written)
-      app::error_print_timed(k, " AQS message commands could not be written to the radio");
+    send_short_command(k, {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), 0x16});
+    send_short_command(k, {byte_of(text[3]), byte_of(text[4]), byte_of(text[5]), 0x26});
     radio::send_frame(k, text_frame(text, 6, 0x36));
     radio::send_frame(
         k, text_frame(text, 10, static_cast<std::uint8_t>(16 * (k.st.aqs_msg_slot + 3) + 6)));

@@ -56,9 +56,15 @@ void watchdog_tick(app::Kestrel& k) {
   radio::cat_pace(k);
   radio::ptt_off(k);
   radio::cat_pace(k);
-  status.set_fore_colour(fore);
-  status.set_back_colour(back);
-  status.set_caption(text);
+  // The word stays up while the pauses and the unkey go out, unless something
+  // else has written the status meanwhile.
+  radio::when_sent(k, radio::cat_mark(k), [&k, text, fore, back] {
+    ui::Control& status = k.frm_main.txt_status;
+    if (status.caption() != "Watchdog") return;
+    status.set_fore_colour(fore);
+    status.set_back_colour(back);
+    status.set_caption(text);
+  });
 }
 
 void setup_watchdog(app::Kestrel& k) {

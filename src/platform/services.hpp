@@ -34,11 +34,14 @@ class SerialPort {
   std::function<void(const std::string&)> on_failure;
 };
 
-// One pacing pause of `count` rounds of the empty loop the radio needs between frames.
+// The pacing pause in front of a CAT frame, timed by the event loop so that
+// everything else goes on meanwhile. `done` runs once the pause for `count`
+// (platform/pace.hpp) has passed, never earlier; for a count of 0 it runs
+// before pause() returns. One pause runs at a time.
 class Pacer {
  public:
   virtual ~Pacer() = default;
-  virtual void pace(std::uint32_t count) = 0;
+  virtual void pause(std::uint32_t count, std::function<void()> done) = 0;
 };
 
 // Modal prompts. Titles carry the program name "KESTREL" unless a caller says otherwise.

@@ -22,10 +22,12 @@
 #include "app/wiring.hpp"
 #include "platform/dir_files.hpp"
 #include "platform/ppdev_port.hpp"
+#include "radio/cat_link.hpp"
 #include "qt/command_line.hpp"
 #include "qt/info_server.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
+#include "qt/pacer.hpp"
 #include "qt/platform_services.hpp"
 #include "qt/rigctld_server.hpp"
 #include "qt/serial_port.hpp"
@@ -89,9 +91,9 @@ int run(const qt::Options& options, int& argc, char** argv) {
   platform::PpdevPort parallel{options.parport};
   qt::QtProcessStarter process;
   std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(options);
-  std::unique_ptr<platform::Pacer> pacer = qt::make_pacer();
+  qt::QtPacer pacer;
 
-  app::Kestrel k{app::Services{*serial, *pacer, prompts, clock, env, files, parallel, process}};
+  app::Kestrel k{app::Services{*serial, pacer, prompts, clock, env, files, parallel, process}};
   app::wire_all(k);
 
   // Every line the error window gets also goes to standard error, so that a
@@ -106,9 +108,13 @@ int run(const qt::Options& options, int& argc, char** argv) {
     for (; errors_echoed < lines.size(); ++errors_echoed)
       std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
     std::fflush(stderr);
-    if (k.ended) QCoreApplication::exit(0);
+    // The program ends once CAT off, its last frame, is out.
+    if (k.ended && radio::cat_idle(k)) QCoreApplication::exit(0);
   };
   prompts.before_events = [&dispatcher] { dispatcher.sync_all(); };
+  // Every frame leaves from an event of its own, so what it changes is drawn
+  // and an end waiting for it is noticed.
+  pacer.deliver = [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
 
   // Other programs read and poke frm_diagnostic's boxes as service "KESTREL", topic "Info".
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
@@ -130,11 +136,15 @@ int run(const qt::Options& options, int& argc, char** argv) {
   std::unique_ptr<qt::SimStateWindow> sim_window = qt::make_sim_state_window(*serial);
   if (sim_window) sim_window->show();
 
-  const auto signal_watch =
-      watch_signals([&dispatcher, &k] { dispatcher.run([&k] { app::close_main_window(k); }); });
+  // A signal ends the program at once, whatever is open: a prompt the operator
+  // has not answered is closed, and none opens afterwards.
+  const auto signal_watch = watch_signals([&dispatcher, &k, &prompts] {
+    prompts.end();
+    dispatcher.run([&k] { app::close_main_window(k); });
+  });
 
   dispatcher.run([&k] { app::start_program(k); });
-  if (k.ended) return 0;
+  if (k.ended && radio::cat_idle(k)) return 0;
   std::unique_ptr<qt::RigctldServer> rigctld;
   if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
   return QApplication::exec();

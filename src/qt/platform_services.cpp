@@ -25,6 +25,7 @@ QWidget* dialog_parent() { return QApplication::activeWindow(); }
 
 std::string QtPrompts::input_box(const std::string& prompt, const std::string& title,
                                  const std::string& preset) {
+  if (ended_) return {};
   if (before_events) before_events();
   bool ok = false;
   const QString answer = QInputDialog::getText(dialog_parent(), qs(title), qs(prompt),
@@ -33,12 +34,14 @@ std::string QtPrompts::input_box(const std::string& prompt, const std::string& t
 }
 
 void QtPrompts::message_box(const std::string& text, const std::string& title) {
+  if (ended_) return;
   if (before_events) before_events();
   QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
   box.exec();
 }
 
 std::string QtPrompts::open_file(const std::string& title, const std::string& preset) {
+  if (ended_) return {};
   if (before_events) before_events();
   // The name may be one that does not exist yet (a new log file).
   QFileDialog dialog(dialog_parent(), qs(title),
@@ -49,6 +52,16 @@ std::string QtPrompts::open_file(const std::string& title, const std::string& pr
   if (!preset.empty()) dialog.selectFile(qs(preset));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first().toStdString();
+}
+
+void QtPrompts::end() {
+  ended_ = true;
+  // Dialogs may be open inside one another; each closes in turn.
+  for (int open = 0; open < 16; ++open) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) break;
+    dialog->close();
+  }
 }
 
 void QtPrompts::beep() { QApplication::beep(); }

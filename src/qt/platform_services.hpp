@@ -27,8 +27,13 @@ class QtPrompts : public platform::Prompts {
   // windows show what the model holds (the main program syncs every view here).
   std::function<void()> before_events;
 
+  // The program is ending: an open dialog is closed as if cancelled, and later
+  // ones are not shown (each answers as cancelled).
+  void end();
+
  private:
   QString file_dir_;
+  bool ended_ = false;
 };
 
 class QtClock : public platform::Clock {

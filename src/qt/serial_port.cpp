@@ -3,7 +3,6 @@
 #include <QTime>
 #include <cstdio>
 
-#include "platform/busy_pacer.hpp"
 
 namespace kestrel::qt {
 
@@ -145,8 +144,6 @@ std::unique_ptr<platform::SerialPort> make_serial_port(const Options& options) {
   if (options.simulate) return std::make_unique<SimulatedSerialPort>(options.trace_cat);
   return std::make_unique<QtSerialPort>(options.device, options.trace_cat);
 }
-
-std::unique_ptr<platform::Pacer> make_pacer() { return std::make_unique<platform::BusyPacer>(); }
 
 SimulatedSerialPort* as_simulated(platform::SerialPort& port) {
   return dynamic_cast<SimulatedSerialPort*>(&port);

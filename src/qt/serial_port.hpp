@@ -1,5 +1,5 @@
 // The CAT serial line for the Qt front end: the real port on QSerialPort, the
-// virtual FT-736R for --simulate, and the pacer.
+// virtual FT-736R for --simulate.
 #pragma once
 
 #include <QObject>
@@ -76,7 +76,6 @@ class SimulatedSerialPort : public QObject, public platform::SerialPort {
 
 // The port the options ask for: the virtual radio with --simulate, else the real line.
 std::unique_ptr<platform::SerialPort> make_serial_port(const Options& options);
-std::unique_ptr<platform::Pacer> make_pacer();
 // The simulated port behind a port from make_serial_port, or nullptr for a real line.
 SimulatedSerialPort* as_simulated(platform::SerialPort& port);
 

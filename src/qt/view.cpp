@@ -192,6 +192,9 @@ void View::build() {
       Item& it = items_[index_.at(c)];
       it.t = new QTimer(this);
       it.t->setObjectName(qs(c->key()));
+      // A coarse timer may fire up to 5 % early: polling must wait a full
+      // interval of quiet after the last frame.
+      it.t->setTimerType(Qt::PreciseTimer);
       const std::size_t idx = index_.at(c);
       connect(it.t, &QTimer::timeout, this, [this, idx] { tick(items_[idx]); });
     }

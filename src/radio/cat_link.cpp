@@ -7,28 +7,105 @@ namespace kestrel::radio {
 
 namespace {
 
+constexpr Frame cat_on_frame = frame(0x00);
+constexpr Frame cat_off_frame = frame(0x80);
+
 // A port that could not be opened, or that went away, drops its frames: say so
 // once, not per frame, and once more when frames reach the port again.
-void write_to_port(app::Kestrel& k, const Frame& f) {
+platform::Bytes bytes_of(const Frame& f) { return platform::Bytes(f.begin(), f.end()); }
+
+// False when the bytes could not be written.
+bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
   platform::SerialPort& port = k.svc.serial;
-  if (port.is_open() && port.write(platform::Bytes(f.begin(), f.end()))) {
-    if (k.cat_drop_reported) app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
-    k.cat_drop_reported = false;
-    return;
+  if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
+  if (port.is_open() && port.write(bytes)) {
+    if (k.cat.drop_reported)
+      app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
+    k.cat.drop_reported = false;
+    return true;
   }
-  if (k.cat_drop_reported) return;
-  k.cat_drop_reported = true;
+  if (k.cat.drop_reported) return false;
+  k.cat.drop_reported = true;
   app::error_print_timed(k, " CAT frames are being dropped: the serial port " + port.device() +
                                 " is not open");
+  return false;
+}
+
+// Which tracked frequency a frame of a tracker update sets, if any.
+app::Tracked tracked_by(const platform::Bytes& f) {
+  if (f.size() != 5) return app::Tracked::no;
+  switch (f[4]) {
+    case 0x01:
+    case 0x1E:
+      return app::Tracked::receive;
+    case 0x2E:
+      return app::Tracked::transmit;
+    default:
+      return app::Tracked::no;
+  }
+}
+
+app::TransmitItem item_of(platform::Bytes bytes, bool paced = true) {
+  app::TransmitItem item;
+  item.bytes = std::move(bytes);
+  item.paced = paced;
+  return item;
+}
+
+void pump(app::Kestrel& k);
+
+void pause_over(app::Kestrel& k) {
+  k.cat.pausing = false;
+  pump(k);
+}
+
+// The front item is due: a paced one first waits its pause, then it leaves.
+// Returns false while a pause is running.
+bool send_front(app::Kestrel& k) {
+  app::TransmitItem& front = k.cat.queue.front();
+  if (front.paced && !front.pause_started) {
+    front.pause_started = true;
+    k.cat.pausing = true;
+    k.svc.pacer.pause(k.st.cat_delay_count, [&k] { pause_over(k); });
+    if (k.cat.pausing) return false;
+  }
+  const app::TransmitItem item = std::move(front);
+  k.cat.queue.pop_front();
+  if (!item.bytes.empty() && !write_to_port(k, item.bytes) && !item.unwritten.empty())
+    app::error_print_timed(k, " " + item.unwritten);
+  return true;
+}
+
+// Sends what is due. A pause that ends at once (no pacing) comes back here
+// from inside the pacer; the loop then simply goes on.
+void pump(app::Kestrel& k) {
+  if (k.cat.pumping) return;
+  k.cat.pumping = true;
+  while (!k.cat.pausing && !k.cat.queue.empty())
+    if (!send_front(k)) break;
+  k.cat.pumping = false;
+  if (cat_idle(k)) poll_resume(k);
+}
+
+void enqueue(app::Kestrel& k, app::TransmitItem item) {
+  if (k.cat.closed) return;
+  poll_pause(k);
+  if (k.cat.tracker_update != 0) {
+    item.tracked = tracked_by(item.bytes);
+    item.update = k.cat.tracker_update;
+  }
+  k.cat.queue.push(item);
+  pump(k);
 }
 
 }  // namespace
 
-void cat_send(app::Kestrel& k) {
-  poll_pause(k);
-  cat_pace(k);
-  write_to_port(k, k.st.cat_frame);
-  poll_resume(k);
+void cat_send(app::Kestrel& k) { enqueue(k, item_of(bytes_of(k.st.cat_frame))); }
+
+void send_bytes(app::Kestrel& k, const platform::Bytes& bytes, const std::string& unwritten) {
+  app::TransmitItem item = item_of(bytes);
+  item.unwritten = unwritten;
+  enqueue(k, item);
 }
 
 void send_frame(app::Kestrel& k, const Frame& f) {
@@ -36,7 +113,7 @@ void send_frame(app::Kestrel& k, const Frame& f) {
   cat_send(k);
 }
 
-void cat_pace(app::Kestrel& k) { k.svc.pacer.pace(k.st.cat_delay_count); }
+void cat_pace(app::Kestrel& k) { enqueue(k, app::TransmitItem{}); }
 
 void poll_pause(app::Kestrel& k) { k.frm_main.Timer1.set_enabled(false); }
 
@@ -44,10 +121,32 @@ void poll_resume(app::Kestrel& k) {
   if (k.st.smeter_polling == "TRUE") k.frm_main.Timer1.set_enabled(true);
 }
 
-void write_raw(app::Kestrel& k, const Frame& f) { write_to_port(k, f); }
+void write_raw(app::Kestrel& k, const Frame& f) {
+  // Straight to the port, polling untouched; behind frames still waiting, so
+  // it never splits an action's frames.
+  if (cat_idle(k) && !k.cat.closed)
+    write_to_port(k, bytes_of(f));
+  else
+    enqueue(k, item_of(bytes_of(f), false));
+}
 
-void cat_on(app::Kestrel& k) { send_frame(k, frame(0x00)); }
-void cat_off(app::Kestrel& k) { send_frame(k, frame(0x80)); }
+void cat_on(app::Kestrel& k) { send_frame(k, cat_on_frame); }
+void cat_off(app::Kestrel& k) { send_frame(k, cat_off_frame); }
+
+void cat_off_last(app::Kestrel& k, bool cat_was_on) {
+  if (k.cat.closed) return;
+  k.cat.queue.drop_all();
+  // A pause already running follows the last frame that left, so it is the
+  // pause the radio needs in front of CAT off too.
+  if (cat_was_on) {
+    app::TransmitItem off = item_of(bytes_of(cat_off_frame));
+    off.pause_started = k.cat.pausing;
+    enqueue(k, off);
+  }
+  k.cat.closed = true;
+}
+
+bool cat_idle(const app::Kestrel& k) { return k.cat.queue.empty() && !k.cat.pausing; }
 
 void ptt_on(app::Kestrel& k) {
   if (k.st.dsql_on == "ON") features::dsql_disable(k);
@@ -67,10 +166,22 @@ void ptt_off(app::Kestrel& k) {
 void query_squelch(app::Kestrel& k) { send_frame(k, frame(0xE7)); }
 void query_smeter(app::Kestrel& k) { send_frame(k, frame(0xF7)); }
 
+std::uint64_t cat_mark(const app::Kestrel& k) { return k.cat.queue.last_serial(); }
+
+void when_sent(app::Kestrel& k, std::uint64_t mark, std::function<void()> done) {
+  k.cat.queue.when_done(mark, std::move(done));
+}
+
+TrackerUpdate::TrackerUpdate(app::Kestrel& k) : k_(k), outer_(k.cat.tracker_update) {
+  if (outer_ == 0) k_.cat.tracker_update = ++k_.cat.tracker_updates;
+}
+
+TrackerUpdate::~TrackerUpdate() { k_.cat.tracker_update = outer_; }
+
 void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_failure = [&k](const std::string& reason) {
-    if (k.cat_drop_reported) return;
-    k.cat_drop_reported = true;
+    if (k.cat.drop_reported) return;
+    k.cat.drop_reported = true;
     app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " failed (" + reason +
                                   "); CAT frames are dropped until it works again");
   };

@@ -1,39 +1,73 @@
-// The CAT link: every frame the program sends goes through cat_send, which stops
-// the S-meter polling, waits the pacing pause the radio needs, writes the five
-// bytes in one write (P1 first, the operation byte last) and starts polling again.
+// The CAT link: every frame the program sends goes into one ordered transmit
+// queue. Each leaves after the pacing pause the radio needs, timed by the event
+// loop, so the window, the timers and every outside client are served while
+// frames wait; the frames of one action stay together, because nothing else
+// runs until an action has queued them all. S-meter polling stops while frames
+// wait and starts afresh once the last has left.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/kestrel.hpp"
 
 namespace kestrel::radio {
 
-using Frame = std::array<std::uint8_t, 5>;
+using Frame = app::CatFrame;
 
 constexpr Frame frame(std::uint8_t op, std::uint8_t p1 = 0, std::uint8_t p2 = 0,
                       std::uint8_t p3 = 0, std::uint8_t p4 = 0) {
   return Frame{p1, p2, p3, p4, op};
 }
 
-// Sends k.st.cat_frame.
+// Queues k.st.cat_frame.
 void cat_send(app::Kestrel& k);
-// Puts the frame into cat_frame and sends it.
+// Puts the frame into cat_frame and queues it.
 void send_frame(app::Kestrel& k, const Frame& f);
+// Queues bytes that are not a whole frame (the short AQS message commands),
+// paced like a frame; `unwritten` is said if they cannot be written.
+void send_bytes(app::Kestrel& k, const platform::Bytes& bytes, const std::string& unwritten);
+// Queues one extra pacing pause, with no frame.
 void cat_pace(app::Kestrel& k);
 void poll_pause(app::Kestrel& k);
 void poll_resume(app::Kestrel& k);
-// Writes five bytes straight to the port: no pause, no polling stop.
+// Queues five bytes with no pause in front: out at once when nothing waits.
 void write_raw(app::Kestrel& k, const Frame& f);
 
 void cat_on(app::Kestrel& k);
 void cat_off(app::Kestrel& k);
+// The program is ending: what is still queued is dropped and CAT off is the
+// last frame; nothing is sent after it. `cat_was_on`: false when CAT on has
+// not gone out, and then nothing goes out at all.
+void cat_off_last(app::Kestrel& k, bool cat_was_on = true);
+// Nothing is queued and no pause is running.
+bool cat_idle(const app::Kestrel& k);
 void ptt_on(app::Kestrel& k);
 void ptt_off(app::Kestrel& k);
 void query_squelch(app::Kestrel& k);
 void query_smeter(app::Kestrel& k);
+
+// For outside commands, answered once the frames they caused have left: the
+// mark of the last item queued so far, and a call for when that item is out
+// (at once when it already is).
+std::uint64_t cat_mark(const app::Kestrel& k);
+void when_sent(app::Kestrel& k, std::uint64_t mark, std::function<void()> done);
+
+// While one lives, the frequency frames queued are one update from a tracking
+// program: a later update replaces those still waiting.
+class TrackerUpdate {
+ public:
+  explicit TrackerUpdate(app::Kestrel& k);
+  ~TrackerUpdate();
+  TrackerUpdate(const TrackerUpdate&) = delete;
+  TrackerUpdate& operator=(const TrackerUpdate&) = delete;
+
+ private:
+  app::Kestrel& k_;
+  std::uint64_t outer_;
+};
 
 // The CAT menu and the MOX panel.
 void wire_cat_link(app::Kestrel& k);

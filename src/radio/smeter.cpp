@@ -54,6 +54,8 @@ void menu_disabled(app::Kestrel& k) {
 }  // namespace
 
 void poll_tick(app::Kestrel& k) {
+  // Polling asks only on a quiet line; the queue starts it again once empty.
+  if (!cat_idle(k)) return;
   query_squelch(k);
   query_smeter(k);
 }
@@ -77,7 +79,7 @@ void handle_reply(app::Kestrel& k) {
   platform::SerialPort& port = k.svc.serial;
   if (port.bytes_waiting() == 0) return;
   platform::Bytes block = port.read_all();
-  platform::Bytes& pending = k.cat_received;
+  platform::Bytes& pending = k.cat.received;
   pending.insert(pending.end(), block.begin(), block.end());
   for (const platform::Bytes& reply : take_replies(pending, k.st.aqs_on == "ON"))
     handle_one_reply(k, reply);

@@ -5,6 +5,7 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/repeater.hpp"
+#include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "satellite/winorbit.hpp"
 #include "tuning/tuning.hpp"
@@ -167,6 +168,8 @@ void doppler_update(app::Kestrel& k) {
   auto& diag = k.frm_diagnostic;
   // No correction while the satellite is at or below the horizon.
   if (app::leading_number(diag.txt_winorbit_el.text()) <= 0) return;
+  // The tracker's frequencies replace its own older ones still waiting to go out.
+  radio::TrackerUpdate update(k);
   st.doppler_mhz = app::leading_number(diag.txt_winorbit_doppler.text()) / 1000000.0;
 
   const double previous_tx = st.tx_freq_mhz;

@@ -2,6 +2,7 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
+#include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/modes.hpp"
 #include "satellite/antenna.hpp"
@@ -43,6 +44,8 @@ void wisp_poll(app::Kestrel& k) {
 // and the known modes that came with it.
 void follow_wisp_line(app::Kestrel& k, const WispTokens& t) {
   auto& st = k.st;
+  // The tracker's frequencies replace its own older ones still waiting to go out.
+  radio::TrackerUpdate update(k);
   set_antenna_data(k, app::leading_number(t[azimuth]), app::leading_number(t[elevation]));
   const double uplink = mhz_of(t[uplink_hz]);
   const double downlink = mhz_of(t[downlink_hz]);

@@ -36,6 +36,12 @@ class Loader {
 
   bool failed() const { return !problem_.empty(); }
   const std::string& problem() const { return problem_; }
+  // What was read but not taken as it stands; reading goes on.
+  const std::vector<std::string>& notes() const { return notes_; }
+  void note_last(const std::string& text) {
+    notes_.push_back(std::string(config_file_name) + " line " + std::to_string(field_.line) +
+                     ", field " + std::to_string(field_.number) + ": " + text);
+  }
 
   // The next field, for the setting `what`; nothing after a fault or at the end.
   const CfgField* take(const std::string& what) {
@@ -65,6 +71,7 @@ class Loader {
   CfgField field_;
   bool seen_ = false;
   std::string problem_;
+  std::vector<std::string> notes_;
 };
 
 void read_text(Loader& in, std::string& out, const std::string& what) {
@@ -132,9 +139,24 @@ void read_decimal(Loader& in, double& out, const std::string& what) {
   out = app::leading_number(f->text);
 }
 
+// The pause in front of every frame is waited out by the event loop, so a long
+// one holds nothing up; but a count that makes it longer than a second would
+// leave the radio minutes behind the window on any multi-frame action.
+void read_delay_count(Loader& in, std::uint32_t& out) {
+  long long count = 0;
+  if (!read_whole(in, 0, UINT32_MAX, count, "delay count")) return;
+  if (count > max_cat_delay_count) {
+    in.note_last("delay count " + std::to_string(count) + " is more than " +
+                 std::to_string(max_cat_delay_count) + " (1 s in front of every frame); " +
+                 std::to_string(max_cat_delay_count) + " is used");
+    count = max_cat_delay_count;
+  }
+  out = static_cast<std::uint32_t>(count);
+}
+
 // Lines 2 to 20 of the file, in the order the writer puts them down. Returns
-// the fault, or nothing when every field was read.
-std::string read_settings(std::string_view text, Station& st) {
+// the fault, or nothing when every field was read; what was capped goes to `notes`.
+std::string read_settings(std::string_view text, Station& st, std::vector<std::string>* notes) {
   Loader in(text);
 
   // Comment and empty fields may stand before the callsign (the header line,
@@ -179,9 +201,7 @@ std::string read_settings(std::string_view text, Station& st) {
   read_variant(in, st.park_elevation, "antenna park elevation");
   read_variant(in, st.watchdog_minutes, "watchdog interval");
 
-  long long count = 0;
-  if (read_whole(in, 0, UINT32_MAX, count, "delay count"))
-    st.cat_delay_count = static_cast<std::uint32_t>(count);
+  read_delay_count(in, st.cat_delay_count);
   read_text(in, st.smeter_polling, "S-meter polling flag");
   read_decimal(in, st.utc_offset_hours, "UTC offset");
   read_int(in, st.parallel_port_address, "parallel port address");
@@ -195,6 +215,7 @@ std::string read_settings(std::string_view text, Station& st) {
   read_number(in, st.prio2_freq_mhz, "priority 2 frequency");
   read_variant(in, st.prio2_mode, "priority 2 mode");
   read_variant(in, st.wisp_interval_ms, "WiSP interval");
+  if (notes) *notes = in.notes();
   return in.problem();
 }
 
@@ -356,12 +377,14 @@ void default_settings(Station& st) {
 ConfigResult load_configuration(app::Kestrel& k) {
   default_settings(k.st);
   std::string problem;
+  std::vector<std::string> notes;
   if (auto text = k.svc.files.read(config_file_name))
-    problem = read_settings(*text, k.st);
+    problem = read_settings(*text, k.st, &notes);
   else
     problem = "Cannot read " + k.svc.files.path_of(config_file_name) +
               ": the file is missing or unreadable.";
   show_settings(k);
+  for (const std::string& note : notes) app::error_print_timed(k, " " + note);
   if (problem.empty()) return {};
   std::string message = problem +
                         "\n\nKESTREL starts with default settings for what could not be read "

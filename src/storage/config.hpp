@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/kestrel.hpp"
 
 namespace kestrel::storage {
 
 inline constexpr const char* config_file_name = "ft736.cfg";
+// The longest pacing count taken: 1 s in front of every frame.
+inline constexpr long long max_cat_delay_count = 1'000'000;
 
 // One field of the comma-delimited stream, with where it stood for messages.
 struct CfgField {

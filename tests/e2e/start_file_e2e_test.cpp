@@ -31,6 +31,18 @@ struct StartFileOnTheWire : VirtualRadioStation {
   Frames start_file_frames(const std::string& last) { return frames_after(start_up_frames, last); }
   // The radio after everything on the wire so far.
   sim::RadioState radio() { return radio_after(frames()); }
+  // The radio once what is on the wire gives it `wanted`: frames leave paced
+  // while KESTREL already answers from what it has set.
+  sim::RadioState radio_when(const std::function<bool(const sim::RadioState&)>& wanted) {
+    sim::RadioState r;
+    test::run_events_until(
+        [&] {
+          r = radio();
+          return wanted(r);
+        },
+        wait_ms);
+    return r;
+  }
   // Replaces a data file whole, as a careful writer does: a new file renamed over the old.
   void replace_file(const std::string& name, const std::string& text) {
     dir.write(name + ".new", text);
@@ -81,6 +93,8 @@ TEST_F(StartFileOnTheWire, SatelliteWithWinorbitTracksWithTheStandInsDoppler) {
   EXPECT_TRUE(reads("lbl_antenna", " 200| 12"));
   EXPECT_EQ(info("request", "txt_sat_selection"), rs44 + "\n");
 
+  // The start's one correction, -9 kHz on both, is the last of the start.
+  radio_when([](const sim::RadioState& r) { return r.duplex_tx_hz != 145'965'000; });
   const std::size_t mark = sent();
   winorbit.write("dopplerhertz=-8000\n");
   f = frames_count(mark, 2);
@@ -116,6 +130,8 @@ TEST_F(StartFileOnTheWire, WispHandsTheRadioToTheStandInWisp) {
   Frames f = start_file_frames("14 58 50 00 2E");
   EXPECT_TRUE(has(f, "43 67 95 00 1E")) << testing::PrintToString(f);
   EXPECT_TRUE(has(f, "14 58 50 00 2E"));
+  // The set-up ends with tone squelch off.
+  frames_after(start_up_frames + f.size(), "00 00 00 00 8A");
   sim::RadioState r = radio();
   EXPECT_TRUE(r.full_duplex);
   EXPECT_EQ(r.duplex_rx_mode, sim::Mode::FM) << "FM-W";
@@ -150,7 +166,7 @@ TEST_F(StartFileOnTheWire, WinorbitSetsTheRadioUpFromTheStandInsModeInformation)
   winorbit.write("modeinfo=" + fo29 + "\n");
   EXPECT_TRUE(has(frames_after(mark, "43 58 50 00 1E"), "43 58 50 00 1E"));
   EXPECT_TRUE(reads("txt_sat_selection", fo29));
-  sim::RadioState r = radio();
+  sim::RadioState r = radio_when([](const sim::RadioState& r) { return r.duplex_tx_hz != 145'965'000; });
   EXPECT_EQ(r.duplex_rx_hz, 435'850'000);
   EXPECT_EQ(r.duplex_tx_hz, 145'950'000);
 

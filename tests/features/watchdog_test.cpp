@@ -68,11 +68,12 @@ TEST(Watchdog, TheUnkeyStandsBetweenTwoPauses) {
 struct StatusSpy : platform::Pacer {
   const ui::Control* status = nullptr;
   std::vector<std::string> seen;
-  void pace(std::uint32_t) override {
+  void pause(std::uint32_t, std::function<void()> done) override {
     seen.push_back(status->caption() + (status->fore_colour() == ui::colour::black &&
                                                 status->back_colour() == ui::colour::yellow
                                             ? " black on yellow"
                                             : ""));
+    done();
   }
 };
 

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/busy_pacer.hpp"
 #include "qt/event_wait.hpp"
 #include "qt/sim_state_window.hpp"
 #include "support/fakes.hpp"
@@ -41,7 +40,7 @@ TEST(QtSerialPort, PortThatCannotBeOpenedSaysWhichAndWhy) {
   EXPECT_EQ(numbered.error(), "port 7 is not one of 1 to 4");
 }
 
-TEST(Factories, SimulateGivesTheVirtualRadioAndABusyPacer) {
+TEST(Factories, SimulateGivesTheVirtualRadio) {
   test::ensure_qt_app();
   Options real;
   real.device = "/nonexistent/tty";
@@ -54,11 +53,6 @@ TEST(Factories, SimulateGivesTheVirtualRadioAndABusyPacer) {
   auto port = make_serial_port(simulated);
   ASSERT_NE(as_simulated(*port), nullptr);
   EXPECT_TRUE(port->open(1));
-
-  auto pacer = make_pacer();
-  const auto start = std::chrono::steady_clock::now();
-  pacer->pace(3000);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3));
 }
 
 // The reply handler reads every waiting byte and goes by the last byte of the

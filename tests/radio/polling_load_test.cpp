@@ -21,7 +21,7 @@ namespace {
 
 // The radio's pacing costs no time in simulated time, and records nothing.
 struct NoPause : platform::Pacer {
-  void pace(std::uint32_t) override {}
+  void pause(std::uint32_t, std::function<void()> done) override { done(); }
 };
 
 struct OnTheVirtualRadio {

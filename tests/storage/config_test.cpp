@@ -295,6 +295,23 @@ TEST(LoadConfiguration, TableOfFiles) {
          EXPECT_EQ(k.st.utc_offset_hours, 0);
        },
        R"(ft736.cfg line 12, field 1: "fast" is not a whole number (delay count))"},
+      {"a delay count of more than a second a frame is capped and said",
+       with_line(12, "5000000"),
+       [](const app::Kestrel& k) {
+         EXPECT_EQ(k.st.cat_delay_count, 1'000'000u);
+         EXPECT_EQ(k.st.field_separator, "/") << "reading goes on after it";
+         ASSERT_FALSE(k.frm_errors.txt_lines.items().empty());
+         EXPECT_NE(k.frm_errors.txt_lines.items().back().find(
+                       "ft736.cfg line 12, field 1: delay count 5000000 is more than 1000000"),
+                   std::string::npos);
+       },
+       ""},
+      {"a delay count of one second a frame is taken", with_line(12, "1000000"),
+       [](const app::Kestrel& k) {
+         EXPECT_EQ(k.st.cat_delay_count, 1'000'000u);
+         EXPECT_TRUE(k.frm_errors.txt_lines.items().empty());
+       },
+       ""},
       {"negative delay count", with_line(12, "-5"),
        [](const app::Kestrel& k) { EXPECT_EQ(k.st.cat_delay_count, 30000u); },
        R"(ft736.cfg line 12, field 1: "-5" is not a whole number from 0 to 4294967295 (delay )"

@@ -51,13 +51,36 @@ class FakeSerial : public platform::SerialPort {
   platform::Bytes incoming_;
 };
 
+// Pauses are "pace N" entries in the transcript. Normally a pause is over at
+// once (time is simulated), so an action's frames are all out when it returns;
+// holding, each pause waits until the test ends it, as the event loop would
+// meanwhile serve other events.
 class FakePacer : public platform::Pacer {
  public:
   explicit FakePacer(Transcript& t) : t_(t) {}
-  void pace(std::uint32_t count) override { t_.entries.push_back("pace " + std::to_string(count)); }
+  void pause(std::uint32_t count, std::function<void()> done) override {
+    t_.entries.push_back("pace " + std::to_string(count));
+    if (!hold) {
+      done();
+      return;
+    }
+    pending_ = std::move(done);
+  }
+  bool hold = false;
+  bool pausing() const { return static_cast<bool>(pending_); }
+  // Ends the running pause; the next may start at once.
+  void finish() {
+    std::function<void()> done = std::move(pending_);
+    pending_ = nullptr;
+    if (done) done();
+  }
+  void finish_all() {
+    while (pending_) finish();
+  }
 
  private:
   Transcript& t_;
+  std::function<void()> pending_;
 };
 
 class FakePrompts : public platform::Prompts {

@@ -1,0 +1,169 @@
+// The paced transmit queue with pauses that take time: each pause waits until
+// the test ends it, as the event loop serves other events meanwhile.
+#include <gtest/gtest.h>
+
+#include "app/startup.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/smeter.hpp"
+#include "support/fakes.hpp"
+
+namespace kestrel::radio {
+namespace {
+
+using Frames = std::vector<std::string>;
+
+constexpr Frame rx(std::uint8_t khz) { return frame(0x1E, 0x43, 0x56, khz, 0x00); }
+constexpr Frame tx(std::uint8_t khz) { return frame(0x2E, 0x14, 0x59, khz, 0x00); }
+
+struct Paced : ::testing::Test {
+  test::Rig r;
+  app::Kestrel& k = r.k;
+  void SetUp() override {
+    k.st.cat_delay_count = 30000;
+    r.pacer.hold = true;
+  }
+  // A tracker's doppler update: its receive and transmit frames.
+  void tracker_update(std::uint8_t khz) {
+    TrackerUpdate update(k);
+    send_frame(k, rx(khz));
+    send_frame(k, tx(khz));
+  }
+  // The pauses run out, one after the other, until nothing waits.
+  Frames drain() {
+    r.pacer.finish_all();
+    return r.frames();
+  }
+};
+
+TEST_F(Paced, AnActionQueuesItsFramesAndEachLeavesAfterItsPause) {
+  send_frame(k, frame(0x8E));
+  send_frame(k, frame(0x01, 0x14, 0x42));
+  EXPECT_TRUE(r.frames().empty()) << "nothing leaves before its pause";
+  EXPECT_EQ(r.transcript.entries, Frames{"pace 30000"}) << "one pause at a time";
+  r.pacer.finish();
+  EXPECT_EQ(r.transcript.entries, (Frames{"pace 30000", "00 00 00 00 8E", "pace 30000"}));
+  r.pacer.finish();
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 8E", "14 42 00 00 01"}));
+  EXPECT_FALSE(r.pacer.pausing());
+  EXPECT_TRUE(cat_idle(k));
+}
+
+TEST_F(Paced, PollingWaitsForAQuietLineAndStartsAfreshAfterTheLastFrame) {
+  k.st.smeter_polling = "TRUE";
+  auto& timer = k.frm_main.Timer1;
+  timer.set_enabled(true);
+  send_frame(k, frame(0x08));
+  send_frame(k, frame(0x88));
+  EXPECT_FALSE(timer.enabled()) << "no status query while frames wait";
+  timer.tick();  // a tick already on its way when the frames were queued
+  r.pacer.finish();
+  EXPECT_FALSE(timer.enabled());
+  const auto starts = timer.starts();
+  r.pacer.finish();
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 08", "00 00 00 00 88"})) << "the stray tick asked nothing";
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(timer.starts(), starts + 1) << "one full interval from the last frame";
+}
+
+TEST_F(Paced, WhatTheOperatorDoesMeanwhileQueuesBehind) {
+  send_frame(k, frame(0x0E));
+  send_frame(k, frame(0x17, 0x01));
+  k.frm_main.panel_mox.mouse_down();  // during the first pause
+  EXPECT_EQ(k.st.mox_on, "TRUE") << "the model takes the new state at once";
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 0E", "01 00 00 00 17", "00 00 00 00 08"}));
+}
+
+TEST_F(Paced, ATrackerUpdateReplacesItsOwnWaitingFrames) {
+  send_frame(k, frame(0x0E));
+  for (std::uint8_t khz = 0x10; khz <= 0x19; ++khz) tracker_update(khz);
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 0E", "43 56 19 00 1E", "14 59 19 00 2E"}))
+      << "the radio is one update behind at most";
+}
+
+TEST_F(Paced, AFrameWhoseDueUpdateHasStartedItsPauseIsStillReplaced) {
+  tracker_update(0x10);
+  tracker_update(0x11);  // while the first receive frame's pause runs
+  EXPECT_EQ(drain(), (Frames{"43 56 11 00 1E", "14 59 11 00 2E"}));
+}
+
+TEST_F(Paced, OtherFramesAreNeverMergedOrOvertaken) {
+  tracker_update(0x10);
+  send_frame(k, rx(0x20));  // the operator's own, or an outside client's
+  tracker_update(0x11);
+  send_frame(k, rx(0x21));
+  send_frame(k, rx(0x22));
+  EXPECT_EQ(drain(), (Frames{"43 56 10 00 1E", "14 59 10 00 2E", "43 56 20 00 1E",
+                             "43 56 11 00 1E", "14 59 11 00 2E", "43 56 21 00 1E",
+                             "43 56 22 00 1E"}));
+}
+
+TEST_F(Paced, TheEndDropsWhatWaitsAndCatOffGoesLastInThePauseAlreadyRunning) {
+  send_frame(k, frame(0x00));
+  r.pacer.finish();
+  for (int i = 0; i < 20; ++i) send_frame(k, frame(0x01, 0x14, 0x50, static_cast<std::uint8_t>(i)));
+  app::close_main_window(k);
+  EXPECT_TRUE(k.ended);
+  send_frame(k, frame(0x08));  // anything after the end
+  write_raw(k, frame(0x0F));
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
+  EXPECT_EQ(r.transcript.entries,
+            (Frames{"pace 30000", "00 00 00 00 00", "pace 30000", "00 00 00 00 80"}))
+      << "the pause that was running is CAT off's";
+  EXPECT_TRUE(cat_idle(k));
+}
+
+TEST_F(Paced, AnEndDuringStartUpSendsCatOffOnlyIfCatOnWentOut) {
+  k.starting = true;
+  cat_on(k);
+  send_frame(k, frame(0x8E));
+  app::close_main_window(k);
+  EXPECT_TRUE(drain().empty()) << "the radio was never put under CAT control";
+
+  test::Rig started;
+  started.pacer.hold = true;
+  started.k.starting = true;
+  cat_on(started.k);
+  send_frame(started.k, frame(0x8E));
+  started.pacer.finish();  // CAT on is out
+  app::close_main_window(started.k);
+  started.pacer.finish_all();
+  EXPECT_EQ(started.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
+}
+
+TEST_F(Paced, TheSatModeFramesGoAtOnceOnAQuietLineAndBehindWaitingFrames) {
+  write_raw(k, frame(0x0F));
+  EXPECT_EQ(r.transcript.entries, Frames{"00 00 00 00 0F"}) << "no pause";
+  send_frame(k, frame(0x0E));
+  send_frame(k, frame(0x1E, 0x43));
+  write_raw(k, frame(0x8F));
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 0F", "00 00 00 00 0E", "43 00 00 00 1E",
+                             "00 00 00 00 8F"}));
+  EXPECT_EQ(r.transcript.entries.size(), 6u) << "two pauses only";
+}
+
+TEST_F(Paced, AnOutsideCommandIsAnsweredOnceItsFramesHaveLeft) {
+  send_frame(k, frame(0x0E));
+  bool answered_read = false, answered_set = false;
+  const std::uint64_t before = cat_mark(k);
+  when_sent(k, 0, [&] { answered_read = true; });  // a read: no frames of its own
+  send_frame(k, frame(0x01, 0x14));
+  when_sent(k, cat_mark(k), [&] { answered_set = true; });
+  EXPECT_NE(cat_mark(k), before);
+  EXPECT_TRUE(answered_read);
+  r.pacer.finish();
+  EXPECT_FALSE(answered_set) << "its frame still waits";
+  r.pacer.finish();
+  EXPECT_TRUE(answered_set);
+}
+
+TEST_F(Paced, ExtraPausesTakeTheirTurnInTheQueue) {
+  send_frame(k, frame(0x0B));
+  cat_pace(k);
+  send_frame(k, frame(0x8B));
+  EXPECT_EQ(drain(), (Frames{"00 00 00 00 0B", "00 00 00 00 8B"}));
+  EXPECT_EQ(r.transcript.entries, (Frames{"pace 30000", "00 00 00 00 0B", "pace 30000",
+                                          "pace 30000", "00 00 00 00 8B"}));
+}
+
+}  // namespace
+}  // namespace kestrel::radio
