@@ -37,16 +37,18 @@ constexpr int no_peer_wait_ms = 100;
 // The radio answers a status query after it has taken the frame in and looked:
 // at 4800 baud a 5-byte reply alone takes over 10 ms. Answering at once would
 // let two replies of one polling round arrive together, which a real line
-// never does.
-constexpr std::chrono::milliseconds reply_delay{20};
+// never does. --reply-delay sets another, 0 for at once (a radio behind a fast
+// adapter, or a program that reads late).
+constexpr std::chrono::milliseconds default_reply_delay{20};
 
 const char* usage =
-    "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH]\n"
+    "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH] [--reply-delay MS]\n"
     "Offers a virtual FT-736R on a pseudo-terminal and prints its path on the first line.\n"
     "  -v, --verbose  print every decoded frame on standard output\n"
     "  --log FILE     append every decoded frame to FILE\n"
     "  --bytes FILE   append every byte received, in hex, to FILE (a record of the wire)\n"
     "  --link PATH    also make PATH a symbolic link to the terminal (removed at exit)\n"
+    "  --reply-delay MS  answer status queries MS ms after they arrive (default 20; 0: at once)\n"
     "  -h, --help     this text\n";
 
 struct Settings {
@@ -54,6 +56,7 @@ struct Settings {
   std::string log_path;
   std::string link_path;
   std::string bytes_path;
+  std::chrono::milliseconds reply_delay = default_reply_delay;
 };
 
 std::string time_now() {
@@ -134,6 +137,14 @@ bool parse(int argc, char** argv, Settings& s) {
       (a == "--log" ? s.log_path : s.link_path) = argv[++i];
     } else if (a == "--bytes" && i + 1 < argc) {
       s.bytes_path = argv[++i];
+    } else if (a == "--reply-delay" && i + 1 < argc) {
+      char* end = nullptr;
+      const long ms = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || ms < 0 || ms > 10000) {
+        std::fprintf(stderr, "ft736-sim: --reply-delay takes 0 to 10000 ms\n");
+        return false;
+      }
+      s.reply_delay = std::chrono::milliseconds(ms);
     } else if (a == "-h" || a == "--help") {
       std::fputs(usage, stdout);
       std::exit(0);
@@ -169,8 +180,9 @@ bool make_link(const std::string& link, const std::string& target) {
 using Clock = std::chrono::steady_clock;
 using Pending = std::deque<std::pair<Clock::time_point, kestrel::sim::Reply>>;
 
-void queue_replies(Pending& pending, const std::vector<kestrel::sim::Reply>& replies) {
-  for (const auto& r : replies) pending.emplace_back(Clock::now() + reply_delay, r);
+void queue_replies(Pending& pending, const std::vector<kestrel::sim::Reply>& replies,
+                   std::chrono::milliseconds delay) {
+  for (const auto& r : replies) pending.emplace_back(Clock::now() + delay, r);
 }
 
 void send_due_replies(int fd, Pending& pending, const Output& out) {
@@ -191,7 +203,7 @@ int wait_ms(const Pending& pending, int idle_ms) {
   return std::max(0, std::min(idle_ms, static_cast<int>(left.count()) + 1));
 }
 
-int serve(int fd, const Output& out) {
+int serve(int fd, const Output& out, const Settings& settings) {
   kestrel::sim::Ft736 radio;
   radio.on_frame = [&out](const std::string& words) { out.say(words); };
   bool peer = false;
@@ -217,7 +229,7 @@ int serve(int fd, const Output& out) {
       if (!peer) out.say("peer connected");
       peer = true;
       out.record(buf, static_cast<std::size_t>(n));
-      queue_replies(pending, radio.receive(buf, static_cast<std::size_t>(n)));
+      queue_replies(pending, radio.receive(buf, static_cast<std::size_t>(n)), settings.reply_delay);
       continue;
     }
     if (n < 0 && errno == EAGAIN) continue;
@@ -274,7 +286,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const Output out(settings, log, bytes);
-  const int rc = serve(fd, out);
+  const int rc = serve(fd, out, settings);
 
   close(fd);
   if (!settings.link_path.empty()) unlink(settings.link_path.c_str());

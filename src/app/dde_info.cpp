@@ -23,15 +23,26 @@ std::optional<std::string> WindowItems::request(const std::string& item) {
 }
 
 bool WindowItems::poke(const std::string& item, const std::string& value) {
+  poke_frames_ = 0;
   Item* it = find(item);
   if (!it) return false;
+  const std::uint64_t before = frames_mark ? frames_mark() : 0;
   // A poke is the client's command: it raises the change event even when the
   // text stays the same, so the same function code poked twice runs twice.
   if (it->control->text() == value)
     it->control->change();
   else
     it->control->set_text(value);
+  if (frames_mark && frames_mark() != before) poke_frames_ = frames_mark();
   return true;
+}
+
+void WindowItems::when_settled(std::function<void()> done) {
+  if (poke_frames_ == 0 || !after_frames) {
+    done();
+    return;
+  }
+  after_frames(poke_frames_, std::move(done));
 }
 
 void WindowItems::push_changes() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ class WindowItems : public platform::DdeProvider {
   // Sets the text and runs the control's change event, also when the text was
   // already the same (each poke is a command of its own).
   bool poke(const std::string& item, const std::string& value) override;
+  void when_settled(std::function<void()> done) override;
 
   // Sends every item whose text moved since the last push to its hot links. Run
   // after each event: what one event changes several times goes out once, as it
@@ -31,6 +33,10 @@ class WindowItems : public platform::DdeProvider {
   void push_changes();
 
   platform::DdePublication* publication = nullptr;
+  // Where the frames queued so far end, and a call for once a mark has left
+  // (the CAT link's); unset, a poke is answered at once.
+  std::function<std::uint64_t()> frames_mark;
+  std::function<void(std::uint64_t, std::function<void()>)> after_frames;
 
  private:
   struct Item {
@@ -40,6 +46,7 @@ class WindowItems : public platform::DdeProvider {
   };
   Item* find(const std::string& name);
   std::vector<Item> items_;
+  std::uint64_t poke_frames_ = 0;  // the last poke's last frame; 0: it sent none
 };
 
 struct InfoServer {

@@ -71,6 +71,10 @@ class DdeProvider {
   virtual std::optional<std::string> request(const std::string& item) = 0;
   // A client's new value for the item; false when there is no such item.
   virtual bool poke(const std::string& item, const std::string& value) = 0;
+  // Runs `done` once what the last poke set in motion has finished (the frames
+  // it queued for the radio have left), so its client is answered then; at
+  // once when nothing is under way.
+  virtual void when_settled(std::function<void()> done) { done(); }
 };
 
 // A topic this program publishes. Dropping it withdraws the topic and ends the

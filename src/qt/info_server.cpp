@@ -1,5 +1,7 @@
 #include "qt/info_server.hpp"
 
+#include "radio/cat_link.hpp"
+
 namespace kestrel::qt {
 
 DdeDeliver deliver_through(Dispatcher& dispatcher) {
@@ -19,6 +21,13 @@ std::shared_ptr<app::InfoServer> start_info_server(platform::DdeServer& server,
     if (before) before();
   };
   return info;
+}
+
+void answer_pokes_once_sent(app::InfoServer& info, app::Kestrel& k) {
+  info.items.frames_mark = [&k] { return radio::cat_mark(k); };
+  info.items.after_frames = [&k](std::uint64_t mark, std::function<void()> done) {
+    radio::when_sent(k, mark, std::move(done));
+  };
 }
 
 }  // namespace kestrel::qt

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dde_info.hpp"
+#include "app/kestrel.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/view.hpp"
 
@@ -22,5 +23,8 @@ DdeDeliver deliver_through(Dispatcher& dispatcher);
 std::shared_ptr<app::InfoServer> start_info_server(platform::DdeServer& server,
                                                    ui::DiagnosticWindow& window,
                                                    Dispatcher& dispatcher, std::string& error);
+
+// A poke is answered once the frames it queued for the radio have left.
+void answer_pokes_once_sent(app::InfoServer& info, app::Kestrel& k);
 
 }  // namespace kestrel::qt

@@ -603,6 +603,8 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     std::string topic;                           // folded, once connected
     std::map<std::string, std::string> advised;  // folded item -> the client's spelling
     bool busy = false, closed = false, peer_gone = false;
+    // A poke's frames are on their way; its answer and the next line wait.
+    bool waiting = false;
   };
   // Lines handled per pass of the event loop, so one client's burst does not
   // hold the UI while the others and the radio wait.
@@ -653,7 +655,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     std::shared_ptr<Service> keep = shared_from_this();
     int handled = 0;
     bool more = false;
-    while (!c->closed) {
+    while (!c->closed && !c->waiting) {
       std::size_t lf = c->in.find('\n', c->start);
       if (lf == std::string::npos) {
         c->in.erase(0, c->start);
@@ -686,17 +688,41 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     c->busy = false;
     if (c->closed) return;
     if (more) {
-      std::weak_ptr<Service> self = weak_from_this();
-      std::weak_ptr<Connection> conn = c;
-      QTimer::singleShot(0, c->socket, [self, conn] {
-        auto s = self.lock();
-        auto cc = conn.lock();
-        if (s && cc) s->pump(cc);
-      });
+      pump_next_turn(c);
     } else if (c->peer_gone) {
       // Whatever the client finished sending was handled; a half line dies with it.
       close_connection(*c);
     }
+  }
+
+  void pump_next_turn(const std::shared_ptr<Connection>& c) {
+    std::weak_ptr<Service> self = weak_from_this();
+    std::weak_ptr<Connection> conn = c;
+    QTimer::singleShot(0, c->socket, [self, conn] {
+      auto s = self.lock();
+      auto cc = conn.lock();
+      if (s && cc) s->pump(cc);
+    });
+  }
+
+  // A poke is answered once what it set in motion is done; the client's next
+  // line is taken on the next turn, so a client poking without waiting takes
+  // one line a turn and the others are served between.
+  void answer_when_settled(const std::shared_ptr<Connection>& c, platform::DdeProvider& provider,
+                           std::string reply) {
+    c->waiting = true;
+    std::weak_ptr<Service> self = weak_from_this();
+    std::weak_ptr<Connection> conn = c;
+    // Only a note of what to do later: no call into the program of its own.
+    provider.when_settled([self, conn, reply = std::move(reply)] {
+      auto s = self.lock();
+      auto cc = conn.lock();
+      if (!s || !cc || cc->closed) return;
+      cc->waiting = false;
+      s->send(*cc, reply);
+      if (!cc->closed) cc->socket->flush();
+      if (!cc->busy) s->pump_next_turn(cc);
+    });
   }
 
   void top_up(Connection& c) {
@@ -752,8 +778,8 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
       bool known = false;
       ask([&] { known = provider.poke(f[1], f[2]); });
       if (c->closed) return;
-      return send(*c, known ? dde_wire::line({"OK", "POKE", f[1]})
-                            : dde_wire::line({"ERROR", "unknown-item", f[1]}));
+      if (!known) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
+      return answer_when_settled(c, provider, dde_wire::line({"OK", "POKE", f[1]}));
     }
     if (what == "CONNECT") return drop(*c, "malformed", "already connected");
     drop(*c, "malformed", "unknown command or wrong number of fields: " + what);

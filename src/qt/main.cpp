@@ -123,6 +123,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
       qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);
   if (!info_server)
     app::error_print_timed(k, " The DDE server KESTREL|Info could not start: " + dde_error);
+  else
+    qt::answer_pokes_once_sent(*info_server, k);
   dispatcher.route(serial->on_receive);
   dispatcher.route(serial->on_failure);
 

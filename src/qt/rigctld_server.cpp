@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/messages.hpp"
+#include "radio/cat_link.hpp"
 
 namespace kestrel::qt {
 
@@ -102,6 +103,7 @@ void RigctldServer::accept() {
     socket->setReadBufferSize(max_line + read_chunk);
     auto client = std::make_unique<Client>();
     client->socket = socket;
+    client->id = next_id_++;
     Client* c = client.get();
     clients_.push_back(std::move(client));
     connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(*c); });
@@ -113,7 +115,7 @@ void RigctldServer::accept() {
 }
 
 void RigctldServer::read(Client& c) {
-  if (c.busy || c.gone) return;
+  if (c.busy || c.gone || c.waiting) return;
   // A command must not run inside the operator's prompt: it waits until the
   // prompt is answered.
   if (QApplication::activeModalWidget()) {
@@ -122,7 +124,7 @@ void RigctldServer::read(Client& c) {
   }
   // A socket that closes meanwhile only marks the client; it goes at the end.
   c.busy = true;
-  while (!c.gone && take_line(c)) {
+  while (!c.gone && !c.waiting && take_line(c)) {
   }
   c.busy = false;
   if (c.gone) drop(c);
@@ -148,7 +150,8 @@ bool RigctldServer::take_line(Client& c) {
     return true;
   }
   if (line.size() > max_line) return send(c, refusal());
-  return answer(c, line);
+  answer(c, line);
+  return false;
 }
 
 bool RigctldServer::send(Client& c, const std::string& bytes) {
@@ -158,25 +161,50 @@ bool RigctldServer::send(Client& c, const std::string& bytes) {
   return false;
 }
 
-bool RigctldServer::answer(Client& c, const QByteArray& line) {
+void RigctldServer::answer(Client& c, const QByteArray& line) {
   std::string text = line.toStdString();
   if (!text.empty() && text.back() == '\r') text.pop_back();
   std::string_view rest = text;
-  std::string out;
+  auto out = std::make_shared<std::string>();
+  c.waiting = true;
+  const std::uint64_t id = c.id;
+  const std::uint64_t before = radio::cat_mark(k_);
   while (!c.session.quit) {
     std::optional<rigctl::Request> request = rigctl::next_request(rest, c.session.vfo_mode);
     if (!request) break;
-    rigctl::Reply reply{rigctl::internal_error, {}};
-    dispatcher_.run([&] { reply = rigctl::execute(k_, c.session, *request); });
-    out += rigctl::format(*request, reply);
-    if (c.gone) return false;
+    dispatcher_.run([&] { *out += rigctl::format(*request, rigctl::execute(k_, c.session, *request)); });
   }
-  if (!send(c, out)) return false;
-  if (c.session.quit) {
-    c.socket->disconnectFromHost();
-    return false;
+  // A line that sent nothing (a read) is answered at once, whatever else waits
+  // for the radio; at zero pacing the frames of a set are out already.
+  const std::uint64_t mark = radio::cat_mark(k_) == before ? 0 : radio::cat_mark(k_);
+  radio::when_sent(k_, mark, [this, id, out, quit = c.session.quit] { finish_line(id, *out, quit); });
+}
+
+void RigctldServer::finish_line(std::uint64_t id, const std::string& out, bool quit) {
+  Client* c = find(id);
+  if (!c || c->gone) return;
+  c->waiting = false;
+  if (!send(*c, out)) return;
+  c->socket->flush();
+  if (quit) {
+    c->socket->disconnectFromHost();
+    return;
   }
-  return true;
+  read_next_turn(id);
+}
+
+RigctldServer::Client* RigctldServer::find(std::uint64_t id) {
+  for (auto& c : clients_)
+    if (c->id == id) return c.get();
+  return nullptr;
+}
+
+// One line a turn: what else waits on the event loop (the window, other
+// clients, the next frame) comes before this client's next line.
+void RigctldServer::read_next_turn(std::uint64_t id) {
+  QTimer::singleShot(0, this, [this, id] {
+    if (Client* c = find(id)) read(*c);
+  });
 }
 
 void RigctldServer::drop(Client& c) {

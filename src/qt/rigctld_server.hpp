@@ -2,11 +2,15 @@
 // Gpredict, WSJT-X, fldigi and every other Hamlib program can drive the radio
 // through KESTREL ("Hamlib NET rigctl", radio model 2).
 //
-// Each command a client sends runs as one event of the dispatcher, through the
-// operations the main window uses. Lines are bounded, and a client's bytes are
-// only acted on once its line is complete: a command cut off by a disconnect,
-// an overlong line or one that cannot be read changes nothing. While the
-// operator has a prompt open, clients wait.
+// Each line a client sends runs as one event of the dispatcher, through the
+// operations the main window uses, and is answered once the frames it caused
+// have left for the radio. A client's next line is taken only then, one line a
+// turn of the event loop: a client that sends without waiting is held back by
+// TCP (its unread lines stay in bounded buffers, none is dropped), while the
+// window and every other client are served between its lines. Lines are
+// bounded, and a client's bytes are only acted on once its line is complete: a
+// command cut off by a disconnect, an overlong line or one that cannot be read
+// changes nothing. While the operator has a prompt open, clients wait.
 #pragma once
 
 #include <QHostAddress>
@@ -60,16 +64,21 @@ class RigctldServer : public QObject {
     bool overlong = false;  // the rest of a refused overlong line is being skipped
     bool busy = false;      // its commands are running
     bool gone = false;      // disconnected while busy: dropped once they end
+    bool waiting = false;   // its last line's frames are still on their way
+    std::uint64_t id = 0;
   };
 
   void accept();
   void read(Client& c);
-  // Takes one line (or one more chunk towards it) and answers it; false when
-  // nothing is left to read or the client is finished with.
+  // Takes chunks until one whole line is run; false when nothing more is to be
+  // done for the client this turn.
   bool take_line(Client& c);
-  // Runs every command of one line and sends the answers; false when the
-  // client is finished with (it said q, or stopped reading its answers).
-  bool answer(Client& c, const QByteArray& line);
+  // Runs every command of one line; its answers go once its frames have left.
+  void answer(Client& c, const QByteArray& line);
+  // The answers of a line whose frames have left; then the next line, next turn.
+  void finish_line(std::uint64_t id, const std::string& out, bool quit);
+  Client* find(std::uint64_t id);
+  void read_next_turn(std::uint64_t id);
   // False when the client's unread answers grew too many and it was cut off.
   bool send(Client& c, const std::string& bytes);
   void drop(Client& c);
@@ -79,6 +88,7 @@ class RigctldServer : public QObject {
   Dispatcher& dispatcher_;
   QTcpServer server_;
   std::vector<std::unique_ptr<Client>> clients_;
+  std::uint64_t next_id_ = 1;
   QTimer retry_;
 };
 
