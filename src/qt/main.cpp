@@ -47,13 +47,20 @@ void on_signal(int) {
   [[maybe_unused]] const auto n = ::write(signal_pipe[1], &b, 1);
 }
 
-std::unique_ptr<QSocketNotifier> watch_signals(std::function<void()> on_end) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_pipe) != 0) return nullptr;
+// Installed first thing, so a signal during start-up is kept in the pipe until
+// the event loop can act on it.
+bool catch_signals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_pipe) != 0) return false;
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  return true;
+}
+
+std::unique_ptr<QSocketNotifier> watch_signals(std::function<void()> on_end) {
+  if (signal_pipe[0] < 0) return nullptr;
   auto notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
   QObject::connect(notifier.get(), &QSocketNotifier::activated, [on_end = std::move(on_end)] {
     char b[16];
@@ -155,6 +162,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  catch_signals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const qt::CommandLine cl = qt::parse_command_line(args);
   switch (cl.action) {

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -116,10 +117,13 @@ inline std::vector<std::string> frames_of(const std::string& hex_bytes) {
 // ft736-sim on a pseudo-terminal, recording every byte it receives.
 class SimOnPty {
  public:
-  explicit SimOnPty(const std::filesystem::path& bytes_file) : bytes_file_(bytes_file) {
+  // `extra`: more of ft736-sim's options ("--reply-delay", "0").
+  explicit SimOnPty(const std::filesystem::path& bytes_file, const QStringList& extra = {})
+      : bytes_file_(bytes_file) {
     test::ensure_qt_app();
     process_.setProgram(QString::fromStdString((build_dir() / "ft736-sim").string()));
-    process_.setArguments({"--bytes", QString::fromStdString(bytes_file.string())});
+    process_.setArguments(QStringList{"--bytes", QString::fromStdString(bytes_file.string())} +
+                          extra);
     process_.start();
     if (!process_.waitForStarted(5000)) return;
     while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
@@ -139,6 +143,13 @@ class SimOnPty {
   QProcess process_;
   std::string path_;
 };
+
+// A TCP port nobody listens on just now.
+inline quint16 free_port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
 
 // The DDE runtime directory of a KESTREL run in `data_dir` (made, private), so
 // that stand-ins can be up before KESTREL starts and links to them.
@@ -238,6 +249,10 @@ class Kestrel {
   // SIGTERM; true when the program ended by itself with status 0.
   bool terminate(int ms = 5000) {
     process_.terminate();
+    return finished(ms);
+  }
+  // True when the program has ended by itself with status 0 within ms.
+  bool finished(int ms = 5000) {
     return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit &&
            process_.exitCode() == 0;
   }
@@ -297,10 +312,12 @@ inline void expect_north_hill(const sim::RadioState& r) {
 // its Info topic up. A test may change `config` and write other data files into
 // `dir` before it starts KESTREL.
 struct Station : ::testing::Test {
-  void start(const std::string& device, const std::function<Frames()>& wire) {
+  // `extra`: more of kestrel's options.
+  void start(const std::string& device, const std::function<Frames()>& wire,
+             const QStringList& extra = {}) {
     frames = wire;
     dir.write("ft736.cfg", config);
-    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)});
+    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)} + extra);
     ASSERT_TRUE(test::run_events_until(
         [&] { return std::filesystem::exists(runtime / "kestrel-dde" / "kestrel"); }, wait_ms))
         << kestrel->output();

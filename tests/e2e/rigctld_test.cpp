@@ -100,12 +100,6 @@ class RawPty {
   platform::Bytes bytes_;
 };
 
-quint16 free_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 struct Ran {
   int code = -1;
   std::string out, err;
