@@ -168,14 +168,13 @@ void load_main_window(Kestrel& k) {
   if (k.st.full_duplex != "ON") k.frm_main.frm_locked_tuning.set_visible(false);
 }
 
+// Start-up queues its frames and is over in moments, so the splash is shown and
+// hidden within one event: it never holds up the main window on the screen.
 void start_program(Kestrel& k) {
   k.starting = true;
   k.frm_intro.show();
-  k.svc.prompts.do_events();
-  if (!k.ended) {
-    k.frm_main.show();
-    load_main_window(k);
-  }
+  k.frm_main.show();
+  load_main_window(k);
   k.frm_intro.hide();
   k.starting = false;
 }

@@ -33,6 +33,7 @@
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
+#include "qt/lazy_views.hpp"
 
 namespace {
 
@@ -139,8 +140,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   qt::LocalDdeClient dde_client{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   k.dde = &dde_client;
 
-  std::vector<std::unique_ptr<qt::View>> views;
-  for (ui::Window* w : k.windows()) views.push_back(std::make_unique<qt::View>(*w, dispatcher));
+  qt::LazyViews views{k.windows(), dispatcher};
 
   std::unique_ptr<qt::SimStateWindow> sim_window = qt::make_sim_state_window(*serial);
   if (sim_window) sim_window->show();

@@ -134,6 +134,7 @@ void Dispatcher::run_for(const ui::Control& touched, const std::function<void()>
 }
 
 void Dispatcher::sync_all() {
+  if (before_sync) before_sync();
   for (View* v : views_) v->sync();
 }
 

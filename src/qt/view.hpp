@@ -56,6 +56,9 @@ class Dispatcher {
   View* view_of(const ui::Window& w) const;
 
   std::function<void()> after_event;
+  // Run first by every sync, before any view is drawn (where views that have
+  // become needed are made).
+  std::function<void()> before_sync;
   // A model call that threw: the event is abandoned, the program goes on.
   std::function<void(const std::string&)> on_fault;
 

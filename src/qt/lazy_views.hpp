@@ -1,0 +1,33 @@
+// One view per window, each made only when it is first needed: at once for a
+// window that is up or runs timers (a view runs its window's timers), the
+// others the first time the model shows them. Most windows are set-up dialogs
+// an operator may never open, and building their widgets would only hold up
+// the main window's first appearance.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "qt/view.hpp"
+
+namespace kestrel::qt {
+
+class LazyViews {
+ public:
+  // Takes the dispatcher's before_sync.
+  LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher);
+  LazyViews(const LazyViews&) = delete;
+  LazyViews& operator=(const LazyViews&) = delete;
+
+  // The view of a window, made now if it is not yet.
+  View& of(ui::Window& w);
+
+ private:
+  void make_needed();
+
+  Dispatcher& dispatcher_;
+  std::vector<ui::Window*> windows_;
+  std::vector<std::unique_ptr<View>> views_;  // in the order of windows_, null until made
+};
+
+}  // namespace kestrel::qt
