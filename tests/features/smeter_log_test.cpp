@@ -75,6 +75,17 @@ TEST(SmeterLog, TheTenthThenEveryNinthBusyReplyWritesALine) {
   EXPECT_EQ(writing, (std::vector<int>{10, 19, 28}));
 }
 
+TEST(SmeterLog, PollingRepliesThatArriveTogetherStillWriteTheLines) {
+  // A radio answering at once with no pacing: each poll's squelch and meter
+  // replies come in one read.
+  LogRig r;
+  r.k.st.cat_delay_count = 0;
+  r.start_logging();
+  for (int poll = 0; poll < 19; ++poll) r.serial.receive("01 00 00 00 E7 60 00 00 00 F7");
+  EXPECT_EQ(lines_in(r.log()), 2u) << "the 10th and the 19th busy reply";
+  EXPECT_EQ(r.k.st.smeter_byte, 0x60);
+}
+
 TEST(SmeterLog, BusyRepliesAreCountedWhileLoggingIsOff) {
   LogRig r;
   for (int i = 0; i < 12; ++i) r.squelch(1);
