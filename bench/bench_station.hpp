@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/kestrel.hpp"
-#include "app/wiring.hpp"
+#include "program/wiring.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::bench {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_station.hpp"
-#include "satellite/selection.hpp"
+#include "operating/selection.hpp"
 
 namespace kestrel {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/dde_info.hpp"
+#include "links/dde_info.hpp"
 #include "fuzz_rig.hpp"
 #include "qt/local_dde.hpp"
 

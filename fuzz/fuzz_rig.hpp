@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/wiring.hpp"
+#include "program/wiring.hpp"
 #include "sim/ft736.hpp"
 #include "storage/config.hpp"
 #include "support/fakes.hpp"

@@ -2,8 +2,8 @@
 // read, carried out on the station and answered as the rigctld server does.
 // Whatever a line holds, every command must take something off it and every
 // answer must end its line, or a client would wait for it for ever.
-#include "features/rigctl_commands.hpp"
-#include "features/rigctl_protocol.hpp"
+#include "links/rigctl_commands.hpp"
+#include "links/rigctl_protocol.hpp"
 #include "fuzz_rig.hpp"
 
 using namespace kestrel;

@@ -2,7 +2,7 @@
 // window lists the file and each line is picked and applied. The first byte of
 // the input is the field separator the configuration gives.
 #include "fuzz_rig.hpp"
-#include "satellite/sat_setup.hpp"
+#include "operating/sat_setup.hpp"
 
 using namespace kestrel;
 

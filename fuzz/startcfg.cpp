@@ -1,7 +1,7 @@
 // startcfg.dat as the operator may have written it, applied as the last step of
 // start-up.
 #include "fuzz_rig.hpp"
-#include "storage/start_file.hpp"
+#include "program/start_file.hpp"
 
 using namespace kestrel;
 

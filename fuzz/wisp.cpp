@@ -1,7 +1,7 @@
 // WiSP's tracking line as WiSP publishes it, one value per input line: WiSP
 // control is switched on against a stand-in WiSP, and the polling timer fetches
 // each value in turn into txt_wisp_easycomm.
-#include "satellite/wisp.hpp"
+#include "links/wisp.hpp"
 
 #include "fuzz_rig.hpp"
 #include "support/fake_dde.hpp"

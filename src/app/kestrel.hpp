@@ -83,6 +83,12 @@ struct Kestrel {
     std::function<void(std::uint8_t)> squelch_reading;   // every squelch-status reply
     std::function<void(std::uint8_t)> disc_afc_correct;  // every S-meter reply
     std::function<void(const platform::Bytes&)> aqs_message;  // 15-byte blocks while AQS is on
+    // Operating the station ends the links that live above it through these;
+    // the links fill them.
+    std::function<void()> winorbit_stop;
+    std::function<void()> wisp_stop;
+    // External code 1000 ends the program as File, Exit does; the program fills it.
+    std::function<void()> exit_program;
   } hooks;
 
   // The S-meter log, held open while logging is on.

@@ -70,10 +70,6 @@ std::string value_text(double x) {
   return app::shortest(x);
 }
 
-bool is_whole_khz(double khz) {
-  return std::isfinite(khz) && khz >= 0 && khz <= max_rpt_offset_khz && std::floor(khz) == khz;
-}
-
 void shift_clicked(app::Kestrel& k, const Direction& d) {
   (k.frm_main.*d.button).select();
   k.st.rpt_direction = d.word;
@@ -131,17 +127,6 @@ void split_clicked(app::Kestrel& k) {
 }
 
 }  // namespace
-
-std::optional<radio::Bcd> encode_rpt_offset(double khz) {
-  if (!is_whole_khz(khz)) return std::nullopt;
-  // kHz to units of 10 Hz, eight digits with leading zeros.
-  std::string d = std::to_string(static_cast<long long>(khz)) + "00";
-  d.insert(0, 8 - d.size(), '0');
-  auto pack = [&d](std::size_t i) {
-    return static_cast<std::uint8_t>(16 * (d[i] - '0') + (d[i + 1] - '0'));
-  };
-  return radio::Bcd{pack(0), pack(2), pack(4), pack(6)};
-}
 
 void send_rpt_direction(app::Kestrel& k) {
   const Direction* d = find_direction(k.st.rpt_direction);

@@ -10,13 +10,9 @@
 
 namespace kestrel::features {
 
-// The largest amount the shift frame carries: eight digits of 10 Hz units.
-inline constexpr double max_rpt_offset_khz = 999999;
-
-// The four packed bytes of a shift amount: kHz × 100 as eight decimal digits,
-// two a byte, most significant first (600 kHz is 00 06 00 00). Nothing for an
-// amount that is not a whole number of kHz from 0 to 999999.
-std::optional<radio::Bcd> encode_rpt_offset(double khz);
+// The shift frame's amount is the radio's fact (radio/frequency.hpp).
+using radio::encode_rpt_offset;
+using radio::max_rpt_offset_khz;
 
 // Selects the button of rpt_direction and sends its shift frame; any other
 // direction is said in a message box and simplex is used.

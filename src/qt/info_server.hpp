@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/dde_info.hpp"
+#include "links/dde_info.hpp"
 #include "app/kestrel.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/view.hpp"

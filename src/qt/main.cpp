@@ -18,8 +18,8 @@
 
 #include "app/kestrel.hpp"
 #include "app/messages.hpp"
-#include "app/startup.hpp"
-#include "app/wiring.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "platform/dir_files.hpp"
 #include "platform/ppdev_port.hpp"
 #include "radio/cat_link.hpp"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/kestrel.hpp"
-#include "features/rigctl_commands.hpp"
+#include "links/rigctl_commands.hpp"
 #include "qt/view.hpp"
 
 class QTcpSocket;

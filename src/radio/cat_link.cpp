@@ -1,7 +1,7 @@
 #include "radio/cat_link.hpp"
 
 #include "app/messages.hpp"
-#include "features/aqs_switch.hpp"
+#include "radio/aqs_switch.hpp"
 
 namespace kestrel::radio {
 

@@ -1,6 +1,7 @@
 #include "radio/frequency.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -127,6 +128,19 @@ void set_band_availability(app::Kestrel& k) {
   offer(m.opt_23cm, k.st.module_23cm == "TRUE");
   offer(m.opt_2m, true);
   offer(m.opt_70cm, true);
+}
+
+std::optional<Bcd> encode_rpt_offset(double khz) {
+  const bool whole_khz =
+      std::isfinite(khz) && khz >= 0 && khz <= max_rpt_offset_khz && std::floor(khz) == khz;
+  if (!whole_khz) return std::nullopt;
+  // kHz to units of 10 Hz, eight digits with leading zeros.
+  std::string d = std::to_string(static_cast<long long>(khz)) + "00";
+  d.insert(0, 8 - d.size(), '0');
+  auto pack = [&d](std::size_t i) {
+    return static_cast<std::uint8_t>(16 * (d[i] - '0') + (d[i + 1] - '0'));
+  };
+  return Bcd{pack(0), pack(2), pack(4), pack(6)};
 }
 
 }  // namespace kestrel::radio

@@ -22,4 +22,12 @@ void show_tx_freq(app::Kestrel& k);
 void select_band_option(app::Kestrel& k);
 void set_band_availability(app::Kestrel& k);
 
+// The largest amount the shift frame carries: eight digits of 10 Hz units.
+inline constexpr double max_rpt_offset_khz = 999999;
+
+// The four packed bytes of a shift amount: kHz × 100 as eight decimal digits,
+// two a byte, most significant first (600 kHz is 00 06 00 00). Nothing for an
+// amount that is not a whole number of kHz from 0 to 999999.
+std::optional<Bcd> encode_rpt_offset(double khz);
+
 }  // namespace kestrel::radio

@@ -1,6 +1,6 @@
 // frm_diagnostic as the DDE server "KESTREL", topic "Info", played against by a
 // client of the in-memory DDE world.
-#include "app/dde_info.hpp"
+#include "links/dde_info.hpp"
 
 #include <gtest/gtest.h>
 

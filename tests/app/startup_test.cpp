@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/maintenance.hpp"
+#include "program/maintenance.hpp"
 #include "app/messages.hpp"
-#include "app/startup.hpp"
+#include "program/startup.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::app {

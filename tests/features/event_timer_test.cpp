@@ -1,4 +1,4 @@
-#include "features/event_timer.hpp"
+#include "links/event_timer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/keypad.hpp"
+#include "operating/keypad.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tuning/arrangements.hpp"
+#include "operating/arrangements.hpp"
 #include "tuning/on_two_metres.hpp"
 
 namespace kestrel::features {

@@ -1,4 +1,4 @@
-#include "features/priority.hpp"
+#include "operating/priority.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // What Hamlib clients' commands do to the station and send to the radio: frame
 // transcripts, the answers on the wire and the controls they leave behind.
-#include "features/rigctl_commands.hpp"
+#include "links/rigctl_commands.hpp"
 
 #include "features/operating.hpp"
 #include "features/repeater.hpp"
-#include "satellite/external.hpp"
+#include "links/external.hpp"
 
 namespace kestrel::features::rigctl {
 namespace {

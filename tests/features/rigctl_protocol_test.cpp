@@ -1,6 +1,6 @@
 // Reading rigctld command lines and writing the answers in Hamlib's forms. The
 // expected texts are what Hamlib 4.5's own rigctld writes for the same lines.
-#include "features/rigctl_protocol.hpp"
+#include "links/rigctl_protocol.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/scratchpad.hpp"
+#include "operating/scratchpad.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
-#include "app/wiring.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "support/fake_dde.hpp"
 #include "support/fakes.hpp"
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "features/event_timer.hpp"
+#include "links/event_timer.hpp"
 #include "qt/event_wait.hpp"
 #include "qt/view.hpp"
 #include "support/fakes.hpp"

@@ -8,7 +8,7 @@
 
 #include "qt/event_wait.hpp"
 #include "qt/platform_services.hpp"
-#include "satellite/antenna.hpp"
+#include "links/antenna.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::qt {

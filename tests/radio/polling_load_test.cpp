@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "app/startup.hpp"
-#include "app/wiring.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
 #include "radio/frequency.hpp"

@@ -2,7 +2,7 @@
 // the test ends it, as the event loop serves other events meanwhile.
 #include <gtest/gtest.h>
 
-#include "app/startup.hpp"
+#include "program/startup.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/smeter.hpp"
 #include "support/fakes.hpp"

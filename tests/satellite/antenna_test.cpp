@@ -1,4 +1,4 @@
-#include "satellite/antenna.hpp"
+#include "links/antenna.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "satellite/external.hpp"
+#include "links/external.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/dde_info.hpp"
+#include "links/dde_info.hpp"
 #include "satellite/satellite_rig.hpp"
 #include "support/fake_dde.hpp"
 

@@ -1,4 +1,4 @@
-#include "satellite/sat_setup.hpp"
+#include "operating/sat_setup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "satellite/selection.hpp"
+#include "operating/selection.hpp"
 #include "sim/ft736.hpp"
 #include "support/fakes.hpp"
 

@@ -1,4 +1,4 @@
-#include "satellite/selection.hpp"
+#include "operating/selection.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "app/text.hpp"
 #include "satellite/satellite_rig.hpp"
-#include "satellite/tracking.hpp"
-#include "tuning/arrangements.hpp"
+#include "operating/tracking.hpp"
+#include "operating/arrangements.hpp"
 
 namespace kestrel::satellite {
 namespace {

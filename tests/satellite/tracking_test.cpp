@@ -1,4 +1,4 @@
-#include "satellite/tracking.hpp"
+#include "operating/tracking.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "satellite/satellite_rig.hpp"
-#include "tuning/arrangements.hpp"
+#include "operating/arrangements.hpp"
 
 namespace kestrel::satellite {
 namespace {

@@ -1,4 +1,4 @@
-#include "satellite/winorbit.hpp"
+#include "links/winorbit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "satellite/links_rig.hpp"
-#include "tuning/arrangements.hpp"
+#include "operating/arrangements.hpp"
 
 namespace kestrel::satellite {
 namespace {

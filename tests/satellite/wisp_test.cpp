@@ -1,4 +1,4 @@
-#include "satellite/wisp.hpp"
+#include "links/wisp.hpp"
 
 #include <gtest/gtest.h>
 

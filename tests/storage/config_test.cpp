@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/startup.hpp"
-#include "app/wiring.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::storage {

@@ -1,3 +1,4 @@
+#include "operating/memory_recall.hpp"
 #include "storage/memory.hpp"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include <optional>
 #include <set>
 
-#include "app/wiring.hpp"
+#include "program/wiring.hpp"
 #include "storage/config.hpp"
 #include "support/fakes.hpp"
 

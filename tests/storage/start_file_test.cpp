@@ -1,11 +1,11 @@
-#include "storage/start_file.hpp"
+#include "program/start_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "features/started_station.hpp"
-#include "satellite/selection.hpp"
+#include "operating/selection.hpp"
 
 namespace kestrel::storage {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/fakes.hpp"
 
-#include "app/wiring.hpp"
+#include "program/wiring.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tuning/arrangements.hpp"
+#include "operating/arrangements.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tuning/tuning.hpp"
+#include "operating/tuning.hpp"
 
 #include <gtest/gtest.h>
 

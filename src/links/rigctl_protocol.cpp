@@ -1,0 +1,163 @@
+#include "links/rigctl_protocol.hpp"
+
+#include <cctype>
+
+namespace kestrel::features::rigctl {
+
+namespace {
+
+constexpr bool vfo = true;
+constexpr bool no_vfo = false;
+
+// The short codes and names are Hamlib's, so that its clients' words (and the
+// raw 0x8B byte Gpredict sends for get_dcd) mean here what they mean to rigctld.
+constexpr Command table[] = {
+    {Op::set_freq, 'F', "set_freq", vfo, 1, {}, 0, true},
+    {Op::get_freq, 'f', "get_freq", vfo, 0, {"Frequency"}, 1, true},
+    {Op::set_mode, 'M', "set_mode", vfo, 2, {}, 0, true},
+    {Op::get_mode, 'm', "get_mode", vfo, 0, {"Mode", "Passband"}, 2, true},
+    {Op::set_split_freq, 'I', "set_split_freq", vfo, 1, {}, 0, true},
+    {Op::get_split_freq, 'i', "get_split_freq", vfo, 0, {"TX Frequency"}, 1, true},
+    {Op::set_split_mode, 'X', "set_split_mode", vfo, 2, {}, 0, true},
+    {Op::get_split_mode, 'x', "get_split_mode", vfo, 0, {"TX Mode", "TX Passband"}, 2, true},
+    {Op::set_split_vfo, 'S', "set_split_vfo", vfo, 2, {}, 0, true},
+    {Op::get_split_vfo, 's', "get_split_vfo", vfo, 0, {"Split", "TX VFO"}, 2, true},
+    {Op::set_vfo, 'V', "set_vfo", no_vfo, 1, {}, 0, true},
+    {Op::get_vfo, 'v', "get_vfo", no_vfo, 0, {"VFO"}, 1, true},
+    {Op::set_ptt, 'T', "set_ptt", vfo, 1, {}, 0, true},
+    {Op::get_ptt, 't', "get_ptt", vfo, 0, {"PTT"}, 1, true},
+    {Op::get_dcd, 0x8B, "get_dcd", vfo, 0, {"DCD"}, 1, true},
+    {Op::get_level, 'l', "get_level", vfo, 1, {"Level Value"}, 1, false},
+    {Op::set_func, 'U', "set_func", vfo, 2, {}, 0, true},
+    {Op::get_func, 'u', "get_func", vfo, 1, {"Func Status"}, 1, false},
+    {Op::set_ctcss_tone, 'C', "set_ctcss_tone", vfo, 1, {}, 0, true},
+    {Op::get_ctcss_tone, 'c', "get_ctcss_tone", vfo, 0, {"CTCSS Tone"}, 1, true},
+    {Op::set_rptr_shift, 'R', "set_rptr_shift", vfo, 1, {}, 0, true},
+    {Op::get_rptr_shift, 'r', "get_rptr_shift", vfo, 0, {"Rptr Shift"}, 1, true},
+    {Op::set_rptr_offs, 'O', "set_rptr_offs", vfo, 1, {}, 0, true},
+    {Op::get_rptr_offs, 'o', "get_rptr_offs", vfo, 0, {"Rptr Offset"}, 1, true},
+    {Op::chk_vfo, 0xF0, "chk_vfo", no_vfo, 0, {"ChkVFO"}, 1, true},
+    {Op::set_vfo_opt, 0xF2, "set_vfo_opt", no_vfo, 1, {}, 0, true},
+    {Op::dump_state, 0x8F, "dump_state", no_vfo, 0, {}, 0, false},
+    {Op::get_powerstat, 0x88, "get_powerstat", no_vfo, 0, {"Power Status"}, 1, true},
+    // Hamlib's clients ask before every mode change whether the mode is locked.
+    {Op::get_lock_mode, 0, "get_lock_mode", no_vfo, 0, {"Locked"}, 1, true},
+    {Op::quit, 'q', "quit", no_vfo, 0, {}, 0, true},
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-separated word of `line`, taken off its front; empty at the end.
+std::string_view take_word(std::string_view& line) {
+  std::size_t start = 0;
+  while (start < line.size() && is_blank(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !is_blank(line[end])) ++end;
+  std::string_view word = line.substr(start, end - start);
+  line.remove_prefix(end);
+  return word;
+}
+
+// '+' and the other punctuation characters ask for the extended answer; the
+// backslash starts a long name, "?" and "_" are commands of their own in Hamlib
+// and "#" starts a comment.
+bool is_extended_mark(char c) {
+  return std::ispunct(static_cast<unsigned char>(c)) && c != '\\' && c != '?' && c != '_' &&
+         c != '#';
+}
+
+const Command* find(std::string_view word) {
+  if (word.size() > 1 && word.front() == '\\') {
+    for (const Command& c : table)
+      if (word.substr(1) == c.long_name) return &c;
+    return nullptr;
+  }
+  if (word.size() != 1) return nullptr;
+  const int code = static_cast<unsigned char>(word.front());
+  for (const Command& c : table)
+    if (code != 0 && c.short_code == code) return &c;
+  return nullptr;
+}
+
+std::string rprt(int status) { return "RPRT " + std::to_string(-status) + "\n"; }
+
+}  // namespace
+
+std::optional<Request> next_request(std::string_view& line, bool vfo_mode) {
+  std::string_view word = take_word(line);
+  if (word.empty() || word.front() == '#') {
+    line = {};
+    return std::nullopt;
+  }
+  Request r;
+  if (word.size() > 1 && is_extended_mark(word.front())) {
+    r.extended = true;
+    r.separator = word.front() == '+' ? '\n' : word.front();
+    word.remove_prefix(1);
+  }
+  r.word = std::string(word.front() == '\\' ? word.substr(1) : word);
+  r.command = find(word);
+  if (!r.command) {
+    // Without knowing the command there is no knowing where its arguments end.
+    line = {};
+    return r;
+  }
+  if (vfo_mode && r.command->takes_vfo) {
+    r.vfo = std::string(take_word(line));
+    r.complete = !r.vfo.empty();
+  }
+  for (int i = 0; i < r.command->input_count && r.complete; ++i) {
+    std::string_view arg = take_word(line);
+    r.complete = !arg.empty();
+    if (r.complete) r.args.emplace_back(arg);
+  }
+  return r;
+}
+
+std::string format(const Request& request, const Reply& reply) {
+  const Command* c = request.command;
+  if (c && c->op == Op::quit) return rprt(ok);
+  // Hamlib answers this one line alone, and its extended form without the frame.
+  if (c && c->op == Op::chk_vfo && reply.status == ok && !reply.values.empty())
+    return (request.extended ? "ChkVFO: " : "") + reply.values.front() + "\n";
+  const bool answered = reply.status == ok && !reply.values.empty();
+  if (!request.extended) {
+    if (!answered) return rprt(reply.status);
+    std::string out;
+    for (const std::string& v : reply.values) out += v + "\n";
+    return out;
+  }
+  const char sep = request.separator;
+  std::string out = std::string(c ? c->long_name : std::string_view(request.word)) + ":";
+  if (!request.vfo.empty()) out += " " + request.vfo;
+  for (const std::string& a : request.args) out += " " + a;
+  out += sep;
+  if (answered) {
+    for (std::size_t i = 0; i < reply.values.size(); ++i) {
+      const bool named = c && c->named_values && i < static_cast<std::size_t>(c->output_count);
+      if (named) out += std::string(c->output_names[i]) + ": ";
+      out += reply.values[i] + sep;
+    }
+  }
+  return out + rprt(reply.status);
+}
+
+bool is_radio_set(Op op) {
+  switch (op) {
+    case Op::set_freq:
+    case Op::set_mode:
+    case Op::set_split_freq:
+    case Op::set_split_mode:
+    case Op::set_split_vfo:
+    case Op::set_ptt:
+    case Op::set_func:
+    case Op::set_ctcss_tone:
+    case Op::set_rptr_shift:
+    case Op::set_rptr_offs:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kestrel::features::rigctl

@@ -1,0 +1,151 @@
+#include "operating/memory_recall.hpp"
+
+#include "app/messages.hpp"
+#include "app/text.hpp"
+#include "features/ctcss.hpp"
+#include "features/parallel_port.hpp"
+#include "features/repeater.hpp"
+#include "operating/arrangements.hpp"
+#include "radio/frequency.hpp"
+#include "radio/modes.hpp"
+#include "storage/memory.hpp"
+
+namespace kestrel::storage {
+
+namespace {
+
+void show_memory_window(app::Kestrel& k) {
+  k.frm_main.cmd_normal.set_back_colour(ui::colour::light_grey);
+  tuning::restore_terrestrial(k);
+  k.frm_repeater.show();
+}
+
+// A pick from the list or a line typed by hand: either is the memory to recall.
+void memory_chosen(app::Kestrel& k) {
+  k.st.mem_selection = k.frm_repeater.cbo_repeater.text();
+  k.st.sat_selection.clear();
+  k.frm_repeater.cmd_repeater_ok.set_enabled(true);
+}
+
+void memory_ok(app::Kestrel& k) {
+  recall_memory(k);
+  k.frm_repeater.hide();
+  k.frm_main.show();
+}
+
+// The radio gets the memory's frequency, mode, tone, tone mode and shift, in
+// that order; the amount only when the memory shifts at all.
+void send_memory(app::Kestrel& k, const Memory& mem) {
+  auto& st = k.st;
+  radio::send_rx_freq(k);
+  // A band switch on the way (13 cm has no return slot) may have left the
+  // reference at the band's own frequency: tuning starts from the memory.
+  st.downlink_at_sat = st.rx_freq_mhz;
+  radio::send_rx_mode(k);
+  features::send_ctcss_tone(k);
+  features::send_ctcss_mode(k);
+  features::send_rpt_direction(k);
+  if (st.rpt_direction != "S") features::send_rpt_offset(k);
+  // Shown after the frequency: the band switch clears the status panel.
+  k.frm_main.txt_status.set_caption(mem.name);
+}
+
+}  // namespace
+
+void recall_memory(app::Kestrel& k) {
+  auto& st = k.st;
+  std::string why;
+  std::optional<Memory> read = read_memory(st.mem_selection, st.field_separator, why);
+  if (!read) {
+    app::error_print_timed(k, " Memory not recalled, " + why + ": " + st.mem_selection);
+    return;
+  }
+  const Memory& mem = *read;
+  k.frm_diagnostic.txt_repeater_selection.set_text(st.mem_selection);
+
+  st.rx_freq_mhz = mem.rx_freq_mhz;
+  st.mem_azimuth = mem.azimuth;
+  st.mem_elevation = mem.elevation;
+  st.rx_mode = mem.mode;
+  st.ctcss_mode = mem.ctcss_mode;
+  st.ctcss_tone_hz = mem.ctcss_tone_hz;
+  st.rpt_direction = mem.rpt_direction;
+  st.rpt_offset_khz = mem.rpt_offset_khz;
+
+  // The return slot first: a band switch set off by the bar going back to 0 then
+  // already lands on the memory's frequency.
+  update_band_freq(k, mem.freq_text);
+  st.downlink_at_sat = mem.rx_freq_mhz;
+  k.frm_main.scr_m_tune.set_value(0);
+  st.rx_freq_mhz = mem.rx_freq_mhz;
+
+  send_memory(k, mem);
+
+  k.frm_diagnostic.lbl_antenna.set_text(app::signed_text(mem.azimuth) + "|" +
+                                        app::signed_text(mem.elevation));
+  if (mem.parport_byte) {
+    st.parport_byte = *mem.parport_byte;
+    features::parport_write(k);
+  }
+  k.frm_main.cmd_normal.set_back_colour(ui::colour::green);
+}
+
+void update_band_freq(app::Kestrel& k, const std::string& freq_text) {
+  const double f = app::leading_number(freq_text);
+  auto& slots = k.st.band_freq;
+  if (f > 2000) return;  // 13 cm has no return slot
+  if (f >= 1200)
+    slots[app::band_23cm] = f;
+  else if (f >= 420)
+    slots[app::band_70cm] = f;
+  else if (f >= 220)
+    slots[app::band_220] = f;
+  else if (f >= 144)
+    slots[app::band_2m] = f;
+  else if (f >= 50)
+    slots[app::band_6m] = f;
+}
+
+void save_memory(app::Kestrel& k) {
+  const auto& st = k.st;
+  std::string name = app::input_box(k, "Enter Name for Memory Location");
+  if (name.empty()) {
+    app::message_box(k, "Data not saved");
+    return;
+  }
+  const std::string& sep = st.field_separator;
+  std::string line = name + sep + app::shortest(st.rx_freq_mhz) + sep +
+                     app::shortest(st.mem_azimuth) + sep + app::shortest(st.mem_elevation) + sep +
+                     st.rx_mode + sep + st.rpt_direction + app::shortest(st.rpt_offset_khz) + sep +
+                     st.ctcss_mode + sep + app::shortest(st.ctcss_tone_hz) + sep +
+                     app::shortest(st.parport_byte);
+  // A last line typed without its line end would otherwise run into the new one.
+  std::optional<std::string> old = k.svc.files.read(memory_file);
+  if (old && !old->empty() && old->back() != '\n') line.insert(0, "\r\n");
+  std::string failed = k.svc.files.append(memory_file, line + "\r\n");
+  if (!failed.empty()) app::message_box(k, "Data not saved: " + failed);
+}
+
+void load_memory_list(app::Kestrel& k) {
+  auto& w = k.frm_repeater;
+  std::optional<std::string> content = k.svc.files.read(memory_file);
+  // No memory.dat yet is an empty list; one that is there but unreadable is said.
+  if (!content && k.svc.files.exists(memory_file))
+    app::error_print_timed(k, " Cannot read " + k.svc.files.path_of(memory_file));
+  w.cbo_repeater.set_items(content ? memory_lines(*content) : std::vector<std::string>{});
+  w.cbo_repeater.set_caption(ui::RepeaterWindow::prompt_text);
+  w.cmd_repeater_ok.set_enabled(false);
+}
+
+void wire_memory(app::Kestrel& k) {
+  auto& w = k.frm_repeater;
+  k.frm_main.cmd_repeater.on_click = [&k] { show_memory_window(k); };
+  k.frm_main.options_save_mem.on_click = [&k] { save_memory(k); };
+  // Loaded afresh each time it opens, so lines appended since show up.
+  w.on_show = [&k] { load_memory_list(k); };
+  w.cbo_repeater.on_change = [&k] { memory_chosen(k); };
+  w.cbo_repeater.on_click = [&k] { memory_chosen(k); };
+  w.cmd_repeater_ok.on_click = [&k] { memory_ok(k); };
+}
+
+}  // namespace kestrel::storage

@@ -1,0 +1,55 @@
+#include "program/maintenance.hpp"
+
+#include "app/messages.hpp"
+
+namespace kestrel::app {
+
+namespace {
+
+void mark_diagnostics_shown(Kestrel& k, bool shown) {
+  k.frm_main.menu_maint_show.set_checked(shown);
+  k.frm_main.menu_maint_hide.set_checked(!shown);
+}
+
+}  // namespace
+
+void diagnostics_show(Kestrel& k) {
+  mark_diagnostics_shown(k, true);
+  k.frm_diagnostic.show();
+  k.frm_errors.show();
+}
+
+void diagnostics_hide(Kestrel& k) {
+  mark_diagnostics_shown(k, false);
+  k.frm_diagnostic.hide();
+  k.frm_errors.hide();
+}
+
+void wire_maintenance(Kestrel& k) {
+  k.frm_main.menu_maint_show.on_click = [&k] { diagnostics_show(k); };
+  k.frm_main.menu_maint_hide.on_click = [&k] { diagnostics_hide(k); };
+  // The diagnostic window carries the DDE links and server items: closing it
+  // only hides it, so it stays loaded for the whole run.
+  k.frm_diagnostic.on_close = [&k] {
+    mark_diagnostics_shown(k, false);
+    k.frm_diagnostic.hide();
+  };
+}
+
+void wire_help_menu(Kestrel& k) {
+  auto& m = k.frm_main;
+  m.menu_help_about.on_click = [&k] { k.frm_intro.show(); };
+  m.menu_help_docs.on_click = [&k] {
+    message_box(k,
+                "The documentation for this program is contained in the file FT736.DOC. "
+                "(MS/WORD source format)");
+  };
+  m.menu_help_author.on_click = [&k] {
+    message_box(k,
+                "KESTREL is written and looked after by the KESTREL developers, callsign "
+                "QQ0ZZZ. Written questions and comments are welcome by electronic mail, or by "
+                "post to the callbook address of QQ0ZZZ.");
+  };
+}
+
+}  // namespace kestrel::app

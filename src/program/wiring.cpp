@@ -1,0 +1,79 @@
+#include "program/wiring.hpp"
+
+#include "program/maintenance.hpp"
+#include "app/messages.hpp"
+#include "program/startup.hpp"
+#include "features/aqs.hpp"
+#include "features/ctcss.hpp"
+#include "links/event_timer.hpp"
+#include "operating/keypad.hpp"
+#include "features/parallel_port.hpp"
+#include "operating/priority.hpp"
+#include "features/repeater.hpp"
+#include "operating/scratchpad.hpp"
+#include "features/setup_dialogs.hpp"
+#include "features/smeter_graph.hpp"
+#include "features/smeter_log.hpp"
+#include "features/watchdog.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/modes.hpp"
+#include "radio/smeter.hpp"
+#include "links/antenna.hpp"
+#include "links/external.hpp"
+#include "operating/sat_setup.hpp"
+#include "operating/selection.hpp"
+#include "operating/tracking.hpp"
+#include "links/winorbit.hpp"
+#include "links/wisp.hpp"
+#include "storage/config.hpp"
+#include "operating/memory_recall.hpp"
+#include "storage/memory.hpp"
+#include "operating/arrangements.hpp"
+#include "operating/tuning.hpp"
+
+namespace kestrel::app {
+
+namespace {
+
+// Every control with a help text writes it into the help strip when the mouse
+// moves over it.
+void wire_help_strip(Kestrel& k) {
+  k.frm_main.help_sink = [&k](const std::string& text) { show_help(k, text); };
+}
+
+}  // namespace
+
+void wire_all(Kestrel& k) {
+  wire_help_strip(k);
+  radio::wire_cat_link(k);
+  radio::wire_modes(k);
+  radio::wire_smeter(k);
+  tuning::wire_tuning(k);
+  tuning::wire_arrangements(k);
+  satellite::wire_tracking(k);
+  satellite::wire_selection(k);
+  satellite::wire_sat_setup(k);
+  satellite::wire_winorbit(k);
+  satellite::wire_wisp(k);
+  satellite::wire_external(k);
+  satellite::wire_antenna(k);
+  wire_startup(k);
+  storage::wire_config(k);
+  wire_maintenance(k);
+  wire_help_menu(k);
+  features::wire_aqs(k);
+  features::wire_watchdog(k);
+  features::wire_event_timer(k);
+  features::wire_smeter_log(k);
+  features::wire_smeter_graph(k);
+  features::wire_parallel_port(k);
+  features::wire_setup(k);
+  features::wire_scratchpad(k);
+  features::wire_priority(k);
+  features::wire_keypad(k);
+  features::wire_repeater(k);
+  features::wire_ctcss(k);
+  storage::wire_memory(k);
+}
+
+}  // namespace kestrel::app
