@@ -1,7 +1,7 @@
 #include "radio/modes.hpp"
 
 #include "app/messages.hpp"
-#include "features/aqs_switch.hpp"
+#include "radio/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
 
 namespace kestrel::radio {
