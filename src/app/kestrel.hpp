@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/feature_state.hpp"
 #include "app/station.hpp"
 #include "app/transmit_queue.hpp"
 #include "platform/dde.hpp"
@@ -45,6 +46,8 @@ struct Kestrel {
   Kestrel& operator=(const Kestrel&) = delete;
 
   Station st;
+  // Each feature's own state between events.
+  FeatureState features;
 
   ui::IntroWindow frm_intro;
   ui::MainWindow frm_main;

@@ -33,10 +33,6 @@ struct Station {
   std::array<std::uint8_t, 5> cat_frame{};
   std::uint8_t smeter_byte = 0;
   std::uint8_t squelch_byte = 0;
-  // True while send_rx_freq runs the click action of the band button it brings in
-  // line; the frame sent from inside that action does not realign the band again,
-  // so band frequencies stored outside their own band cannot recurse without end.
-  bool band_alignment_running = false;
 
   // --- Settings (ft736.cfg) -----------------------------------------------
   std::string callsign;
@@ -98,19 +94,10 @@ struct Station {
   std::string wisp_control = "OFF";
   std::string external_control = "OFF";
   std::string wisp_last_sat;
-  std::string wisp_last_line;
 
   // --- Hamlib clients (the rigctld protocol) --------------------------------
-  // How many are connected, and "ON" while their connection holds the external
-  // control it switched on, so that the last one to go gives it back.
+  // How many are connected.
   int rigctld_clients = 0;
-  std::string rigctld_control = "OFF";
-  // After a client switched full duplex on, the radio's full-duplex frequencies
-  // and modes are whatever it last had: the first set of each goes out even when
-  // it equals the record.
-  struct RigctldUnsent {
-    bool rx_freq = false, tx_freq = false, rx_mode = false, tx_mode = false;
-  } rigctld_unsent;
 
   // --- Repeater shift and split --------------------------------------------
   std::string rpt_direction = "S";
@@ -140,23 +127,16 @@ struct Station {
 
   // --- S-meter logging --------------------------------------------------------
   std::string smeter_logging = "FALSE";
-  // Replies counted between log lines (busy squelch replies) and graph points
-  // (S-meter replies while the graph is active).
+  // Busy squelch replies counted between log lines.
   int log_tick = 0;
-  int graph_tick = 0;
-  bool graph_active = false;
   // The antenna position of the last recalled memory, as the log records it.
   int mem_azimuth = 0;
   int mem_elevation = 0;
-  // The log file chosen in the dialog, and whether its lines cannot be written
-  // (so the error window says so once, not for every line).
+  // The log file chosen in the dialog.
   std::string log_file_name;
-  bool log_write_failed = false;
 
   // --- Parallel port ------------------------------------------------------------
   int parport_byte = 0;
-  // The driver's last complaint, shown once; cleared when a write gets through.
-  std::string parport_error;
 
   // --- Watchdog -------------------------------------------------------------
   int watchdog_count = 0;
@@ -166,12 +146,6 @@ struct Station {
   // "WINORBIT"): empty until the start-up file or timer.dat names one, and then
   // kept for the rest of the run.
   std::string doppler_source;
-  // What was wrong with timer.dat when it last could not be used (empty: it
-  // reads well), so a lasting fault is reported once, and once more when it clears.
-  std::string timer_file_problem;
-  // The text of a timer.dat whose last line had no line end yet: its writer may
-  // be mid-line. The same text on the next tick is taken as finished.
-  std::string timer_file_unfinished;
 };
 
 }  // namespace kestrel::app

@@ -22,11 +22,11 @@ bool has_port(const app::Kestrel& k) { return k.st.parallel_port_address > 0; }
 // write to a port that cannot be opened) is not, until a write gets through.
 void report(app::Kestrel& k, const std::string& error) {
   if (error.empty()) {
-    k.st.parport_error.clear();
+    k.features.parport.error.clear();
     return;
   }
-  if (error == k.st.parport_error) return;
-  k.st.parport_error = error;
+  if (error == k.features.parport.error) return;
+  k.features.parport.error = error;
   app::message_box(k, error + "\n\nKESTREL goes on without the parallel port.");
 }
 

@@ -34,7 +34,7 @@ void show_control_panel(app::Kestrel& k, bool shown) {
 void close_graph(app::Kestrel& k) {
   show_control_panel(k, false);
   show_graph_menus(k, false);
-  k.st.graph_active = false;
+  k.features.graph.active = false;
   k.frm_Graph.hide();
 }
 
@@ -43,9 +43,9 @@ void close_graph(app::Kestrel& k) {
 double graph_value(std::uint8_t reading) { return (reading - reading_at_zero) / readings_per_unit; }
 
 void smeter_reading(app::Kestrel& k, std::uint8_t reading) {
-  if (!k.st.graph_active) return;
-  if (++k.st.graph_tick < replies_per_point) return;
-  k.st.graph_tick = 0;
+  if (!k.features.graph.active) return;
+  if (++k.features.graph.tick < replies_per_point) return;
+  k.features.graph.tick = 0;
   k.frm_Graph.Graph1.plot_point(graph_value(reading));
 }
 
@@ -58,7 +58,7 @@ void graph_restart(app::Kestrel& k) {
 
 void graph_start(app::Kestrel& k) {
   show_graph_menus(k, true);
-  k.st.graph_active = true;
+  k.features.graph.active = true;
   graph_restart(k);
   k.frm_Graph.show();
 }

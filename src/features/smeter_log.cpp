@@ -51,8 +51,8 @@ std::string open_log(app::Kestrel& k, const std::string& name) {
 void write_log_line(app::Kestrel& k) {
   if (!k.log_file) return;
   const bool written = k.log_file->write(log_line(k));
-  if (written == !k.st.log_write_failed) return;
-  k.st.log_write_failed = !written;
+  if (written == !k.features.log.write_failed) return;
+  k.features.log.write_failed = !written;
   app::error_print_timed(
       k, written ? " S-meter log lines are written to " + k.st.log_file_name + " again"
                  : " S-meter log lines cannot be written to " + k.st.log_file_name);
@@ -102,7 +102,7 @@ void logging_start(app::Kestrel& k) {
     return;
   }
   k.st.log_file_name = name;
-  k.st.log_write_failed = false;
+  k.features.log.write_failed = false;
   show_logging(k, true);
   k.st.smeter_logging = "TRUE";
   pauses(k);

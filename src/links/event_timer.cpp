@@ -46,7 +46,7 @@ std::optional<TimerEvent> take_timer_file(app::Kestrel& k, std::string& problem)
   // A last line without its line end is taken once it has stayed the same for a
   // tick: a writer in mid-line has moved on by then, a file that simply ends
   // without a line end has not (and is taken on every later tick too).
-  std::string& unfinished = k.st.timer_file_unfinished;
+  std::string& unfinished = k.features.timer_file.unfinished;
   if (!read.unfinished) {
     unfinished.clear();
   } else if (*text != unfinished) {
@@ -62,14 +62,14 @@ std::optional<TimerEvent> take_timer_file(app::Kestrel& k, std::string& problem)
 // One error-window line when timer.dat stops being usable, one when it is
 // usable again; nothing in between, however many ticks it takes.
 void report_problem(app::Kestrel& k, const std::string& problem) {
-  if (!k.st.timer_file_problem.empty()) return;
-  k.st.timer_file_problem = problem;
+  if (!k.features.timer_file.problem.empty()) return;
+  k.features.timer_file.problem = problem;
   app::error_print_timed(k, problem);
 }
 
 void report_cleared(app::Kestrel& k) {
-  if (k.st.timer_file_problem.empty()) return;
-  k.st.timer_file_problem.clear();
+  if (k.features.timer_file.problem.empty()) return;
+  k.features.timer_file.problem.clear();
   app::error_print_timed(k, " timer.dat reads again; the event timer follows it");
 }
 
@@ -155,8 +155,8 @@ void event_timer_start(app::Kestrel& k) {
   m.cmd_split.set_enabled(false);
   m.LBL_TIMER.set_visible(true);
   // Each run reports a file that is not there yet afresh.
-  k.st.timer_file_problem.clear();
-  k.st.timer_file_unfinished.clear();
+  k.features.timer_file.problem.clear();
+  k.features.timer_file.unfinished.clear();
   m.Timer2.set_enabled(true);
 }
 

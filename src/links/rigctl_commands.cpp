@@ -149,11 +149,11 @@ int set_receive(app::Kestrel& k, double mhz) {
   const std::optional<radio::Bcd> wanted = receive_bytes(k, mhz, converter);
   if (!wanted) return invalid_parameter;
   const bool converter_now = st.rx_conv_on == "ON";
-  const bool unsent = duplex && st.rigctld_unsent.rx_freq;
+  const bool unsent = duplex && k.features.rigctld.unsent.rx_freq;
   if (!unsent && converter == converter_now &&
       receive_bytes(k, st.rx_freq_mhz, converter_now) == wanted)
     return ok;
-  st.rigctld_unsent.rx_freq = false;
+  k.features.rigctld.unsent.rx_freq = false;
   tune_receive_side(k, mhz, converter);
   // In split the radio's shift carries the transmit frequency along.
   if (split(k)) {
@@ -193,8 +193,8 @@ int set_transmit(app::Kestrel& k, double mhz) {
   if (!full_duplex(k)) return rejected;
   const std::optional<radio::Bcd> wanted = radio::encode_frequency(mhz);
   if (!wanted) return invalid_parameter;
-  if (!st.rigctld_unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted) return ok;
-  st.rigctld_unsent.tx_freq = false;
+  if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted) return ok;
+  k.features.rigctld.unsent.tx_freq = false;
   tune_transmit(k, mhz);
   return ok;
 }
@@ -209,9 +209,9 @@ int set_receive_mode(app::Kestrel& k, const std::string& token, const std::strin
   auto& st = k.st;
   const Mode* mode = mode_for(token, passband, st.rx_mode);
   if (!mode) return invalid_parameter;
-  const bool unsent = full_duplex(k) && st.rigctld_unsent.rx_mode;
+  const bool unsent = full_duplex(k) && k.features.rigctld.unsent.rx_mode;
   if (!unsent && st.rx_mode == mode->word) return ok;
-  st.rigctld_unsent.rx_mode = false;
+  k.features.rigctld.unsent.rx_mode = false;
   (k.frm_main.*mode->rx_button).click();
   return ok;
 }
@@ -222,8 +222,8 @@ int set_transmit_mode(app::Kestrel& k, const std::string& token, const std::stri
   if (!mode) return invalid_parameter;
   // Outside full duplex the radio transmits in its one mode.
   if (!full_duplex(k)) return rejected;
-  if (!st.rigctld_unsent.tx_mode && st.tx_mode == mode->word) return ok;
-  st.rigctld_unsent.tx_mode = false;
+  if (!k.features.rigctld.unsent.tx_mode && st.tx_mode == mode->word) return ok;
+  k.features.rigctld.unsent.tx_mode = false;
   (k.frm_main.*mode->tx_button).click();
   return ok;
 }
@@ -233,17 +233,16 @@ std::string transmit_mode(const app::Kestrel& k) {
 }
 
 int set_full_duplex(app::Kestrel& k, bool on) {
-  auto& st = k.st;
   if (on) {
     if (full_duplex(k) || split(k)) return ok;
     tuning::satellite_operation(k);
     tuning::enter_full_duplex(k);
-    st.rigctld_unsent = {true, true, true, true};
+    k.features.rigctld.unsent = {true, true, true, true};
     return ok;
   }
   if (full_duplex(k)) {
     tuning::normal_operation(k);
-    st.rigctld_unsent = {};
+    k.features.rigctld.unsent = {};
   } else if (split(k)) {
     split_disable(k);
   }
@@ -472,14 +471,14 @@ void client_connected(app::Kestrel& k) {
   auto& st = k.st;
   if (st.rigctld_clients++ > 0 || st.external_control == "ON") return;
   satellite::external_start(k);
-  st.rigctld_control = "ON";
+  k.features.rigctld.control = "ON";
 }
 
 void client_disconnected(app::Kestrel& k) {
   auto& st = k.st;
   if (st.rigctld_clients > 0) --st.rigctld_clients;
-  if (st.rigctld_clients > 0 || st.rigctld_control != "ON") return;
-  st.rigctld_control = "OFF";
+  if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;
+  k.features.rigctld.control = "OFF";
   if (st.external_control == "ON") satellite::external_stop(k);
 }
 

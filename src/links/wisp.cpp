@@ -77,12 +77,12 @@ void wisp_line_changed(app::Kestrel& k) {
   // Nothing at all: not even the terminator came.
   if (text.empty()) return;
   const std::string line = " " + text.substr(0, text.size() - 1) + " ";
-  if (line == st.wisp_last_line || line == " " + std::string(wisp_no_satellite) + " " ||
+  if (line == k.features.wisp.last_line || line == " " + std::string(wisp_no_satellite) + " " ||
       line == "  ")
     return;
   const std::optional<WispTokens> tokens = wisp_tokens(line);
   if (!tokens) return;
-  st.wisp_last_line = line;
+  k.features.wisp.last_line = line;
 
   if ((*tokens)[sat] != st.wisp_last_sat) {
     st.wisp_last_sat = (*tokens)[sat];
@@ -125,7 +125,7 @@ std::string wisp_mode(const std::string& word) {
 
 void convert_wisp_data_to_sat_selection(app::Kestrel& k) {
   auto& st = k.st;
-  const std::optional<WispTokens> tokens = wisp_tokens(st.wisp_last_line);
+  const std::optional<WispTokens> tokens = wisp_tokens(k.features.wisp.last_line);
   if (!tokens) {
     st.sat_selection.clear();
     return;

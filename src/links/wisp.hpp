@@ -30,7 +30,7 @@ std::string wisp_mode(const std::string& word);
 void wisp_toggle(app::Kestrel& k);
 void wisp_start(app::Kestrel& k);
 void wisp_stop(app::Kestrel& k);
-// wisp_last_line as a satellite selection in sat_selection; emptied when the
+// the last WiSP line as a satellite selection in sat_selection; emptied when the
 // line cannot set the radio up.
 void convert_wisp_data_to_sat_selection(app::Kestrel& k);
 

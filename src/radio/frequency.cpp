@@ -54,9 +54,9 @@ void align_band(app::Kestrel& k) {
   // The band button's own action tunes to the band's stored frequency and sends
   // it; the requested frequency is put back afterwards and sent by the caller.
   double requested = k.st.rx_freq_mhz;
-  k.st.band_alignment_running = true;
+  k.features.bands.alignment_running = true;
   band->select();
-  k.st.band_alignment_running = false;
+  k.features.bands.alignment_running = false;
   k.st.rx_freq_mhz = requested;
 }
 
@@ -93,7 +93,7 @@ void send_rx_freq(app::Kestrel& k) {
   std::uint8_t op = op_rx_freq;
   if (k.st.full_duplex == "ON")
     op = op_rx_freq_full_duplex;
-  else if (k.st.full_duplex == "OFF" && !k.st.band_alignment_running)
+  else if (k.st.full_duplex == "OFF" && !k.features.bands.alignment_running)
     align_band(k);
   k.frm_main.txt_recieve.set_caption(app::freq_text(k.st.rx_freq_mhz));
   if (k.st.rx_conv_on != "ON") return send_encoded(k, k.st.rx_freq_mhz, op, "Receive frequency");

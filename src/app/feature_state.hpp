@@ -1,0 +1,59 @@
+// What one feature keeps for itself between events: state no other module
+// reads, so it stays out of the station record and lives with the context, one
+// struct a feature.
+#pragma once
+
+#include <string>
+
+namespace kestrel::app {
+
+struct FeatureState {
+  struct Bands {
+    // True while send_rx_freq runs the click action of the band button it brings
+    // in line; the frame sent from inside that action does not realign the band
+    // again, so band frequencies stored outside their own band cannot recurse
+    // without end.
+    bool alignment_running = false;
+  } bands;
+
+  struct Wisp {
+    std::string last_line;  // the last line followed, as it was taken
+  } wisp;
+
+  struct Rigctld {
+    // "ON" while a client's connection holds the external control it switched
+    // on, so that the last one to go gives it back.
+    std::string control = "OFF";
+    // After a client switched full duplex on, the radio's full-duplex
+    // frequencies and modes are whatever it last had: the first set of each goes
+    // out even when it equals the record.
+    struct Unsent {
+      bool rx_freq = false, tx_freq = false, rx_mode = false, tx_mode = false;
+    } unsent;
+  } rigctld;
+
+  struct Graph {
+    int tick = 0;  // S-meter replies counted between points while it is active
+    bool active = false;
+  } graph;
+
+  struct Log {
+    // Its lines cannot be written: the error window says so once, not for every line.
+    bool write_failed = false;
+  } log;
+
+  struct Parport {
+    std::string error;  // the driver's last complaint, shown once; cleared when a write gets through
+  } parport;
+
+  struct TimerFile {
+    // What was wrong with timer.dat when it last could not be used (empty: it
+    // reads well), so a lasting fault is reported once, and once more when it clears.
+    std::string problem;
+    // The text of a timer.dat whose last line had no line end yet: its writer
+    // may be mid-line. The same text on the next tick is taken as finished.
+    std::string unfinished;
+  } timer_file;
+};
+
+}  // namespace kestrel::app
