@@ -19,27 +19,12 @@
 #include <vector>
 
 #include "platform/dde.hpp"
+#include "platform/dde_wire.hpp"
 
 namespace kestrel::qt {
 
-namespace dde_wire {
-
-// The longest line either side accepts, its LF included.
-inline constexpr std::size_t max_line = 64 * 1024;
-// Replies a client has not read yet; past this the server drops the client.
-inline constexpr std::size_t max_unsent = 1024 * 1024;
-
-// A field on the wire: bytes 0x21 to 0x7E except "%" stand for themselves, every
-// other byte is "%" and two upper-case hex digits.
-std::string escape(std::string_view raw);
-// Nothing when the field holds a byte outside 0x21..0x7E or a broken escape.
-std::optional<std::string> unescape(std::string_view field);
-// One line (LF included) of escaped fields separated by single blanks.
-std::string line(std::initializer_list<std::string_view> fields);
-// The fields of one line without its LF; nothing when a field is malformed.
-std::optional<std::vector<std::string>> split(std::string_view line);
-
-}  // namespace dde_wire
+// The line codec is plain C++ (platform/dde_wire.hpp); the transport speaks it.
+namespace dde_wire = platform::dde_wire;
 
 // Runs a call into the program (a callback, a provider's answer) as one event
 // of the program, e.g. through the view's dispatcher so the windows redraw
