@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "support/fakes.hpp"
+#include "support/platform_fakes.hpp"
 
 namespace kestrel::platform {
 namespace {

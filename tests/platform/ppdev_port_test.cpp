@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fakes.hpp"
+#include "support/platform_fakes.hpp"
 
 namespace kestrel::platform {
 namespace {

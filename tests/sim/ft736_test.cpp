@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "sim/sim_serial_port.hpp"
-#include "support/fakes.hpp"
+#include "support/platform_fakes.hpp"
 
 namespace kestrel::sim {
 namespace {
