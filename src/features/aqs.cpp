@@ -6,16 +6,14 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::features {
 
 namespace {
 
-constexpr std::uint8_t op_callsign_first_half = 0x05;
-constexpr std::uint8_t op_own_callsign_second_half = 0xF5;
-constexpr std::uint8_t op_aqs_reset = 0x8D;
-constexpr std::uint8_t op_channel_access_call = 0x0D;
-constexpr std::size_t message_length = 14;
+namespace ft736 = radio::ft736;
+namespace op = radio::ft736::op;
 
 std::uint8_t byte_of(char c) { return static_cast<std::uint8_t>(c); }
 
@@ -62,9 +60,9 @@ bool all_digits(const std::string& s) {
 radio::Frame group_frame(std::string digits, int slot) {
   digits.insert(0, 5 - digits.size(), '0');
   auto d = [&digits](std::size_t i) { return static_cast<unsigned>(digits[i] - '0'); };
-  return radio::frame(
-      static_cast<std::uint8_t>(16 * slot + 4), static_cast<std::uint8_t>(16 * d(0) + d(1)),
-      static_cast<std::uint8_t>(16 * d(2) + d(3)), static_cast<std::uint8_t>(16 * d(4)), 0x00);
+  return radio::frame(op::group_number(slot), static_cast<std::uint8_t>(16 * d(0) + d(1)),
+                      static_cast<std::uint8_t>(16 * d(2) + d(3)),
+                      static_cast<std::uint8_t>(16 * d(4)));
 }
 
 // The first two message commands carry three characters and their operation
@@ -93,9 +91,9 @@ void load_from_menu(app::Kestrel& k, const char* name, bool (*load)(app::Kestrel
 
 void aqs_send_own_callsign(app::Kestrel& k) {
   if (k.st.callsign.empty()) return;
-  k.st.callsign = padded(k.st.callsign, 8);
-  radio::send_frame(k, text_frame(k.st.callsign, 0, op_callsign_first_half));
-  radio::send_frame(k, text_frame(k.st.callsign, 4, op_own_callsign_second_half));
+  k.st.callsign = padded(k.st.callsign, ft736::callsign_length);
+  radio::send_frame(k, text_frame(k.st.callsign, 0, op::callsign_first_half));
+  radio::send_frame(k, text_frame(k.st.callsign, 4, op::own_callsign_second_half));
 }
 
 bool aqs_load_callsigns(app::Kestrel& k) {
@@ -111,10 +109,10 @@ bool aqs_load_callsigns(app::Kestrel& k) {
       continue;
     }
     radio::cat_pace(k);
-    std::string call = padded(e.text, 8);
-    radio::send_frame(k, text_frame(call, 0, op_callsign_first_half));
+    std::string call = padded(e.text, ft736::callsign_length);
+    radio::send_frame(k, text_frame(call, 0, op::callsign_first_half));
     radio::cat_pace(k);
-    radio::send_frame(k, text_frame(call, 4, static_cast<std::uint8_t>(16 * slot + 5)));
+    radio::send_frame(k, text_frame(call, 4, op::directory_callsign_second_half(slot)));
     ++slot;
   }
   if (!not_loaded.empty())
@@ -164,44 +162,31 @@ void aqs_startup_load(app::Kestrel& k) {
 void aqs_send_message(app::Kestrel& k) {
   std::string text = app::input_box(k, "Digital Message?");
   if (!text.empty()) {
-    text = padded(text.substr(0, message_length), message_length);
+    const std::size_t length = ft736::aqs_message_characters;
+    text = padded(text.substr(0, length), length);
     radio::poll_pause(k);
     radio::ptt_on(k);
-    send_short_command(k, {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), 0x16});
-    send_short_command(k, {byte_of(text[3]), byte_of(text[4]), byte_of(text[5]), 0x26});
-    radio::send_frame(k, text_frame(text, 6, 0x36));
-    radio::send_frame(
-        k, text_frame(text, 10, static_cast<std::uint8_t>(16 * (k.st.aqs_msg_slot + 3) + 6)));
+    send_short_command(k,
+                       {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), op::message_part_1});
+    send_short_command(k,
+                       {byte_of(text[3]), byte_of(text[4]), byte_of(text[5]), op::message_part_2});
+    radio::send_frame(k, text_frame(text, 6, op::message_part_3));
+    radio::send_frame(k, text_frame(text, 10, op::message_part_4(k.st.aqs_msg_slot)));
     pauses(k, 10);
     radio::ptt_off(k);
   }
   // The radio keeps four messages; each use of the button moves to the next.
   k.st.aqs_msg_slot = k.st.aqs_msg_slot + 1;
-  if (k.st.aqs_msg_slot > 4) k.st.aqs_msg_slot = 1;
+  if (k.st.aqs_msg_slot > ft736::aqs_messages) k.st.aqs_msg_slot = 1;
 }
 
 void aqs_receive_message(app::Kestrel& k, const platform::Bytes& block) {
-  if (k.st.aqs_on != "ON" || block.size() != 15) return;
-  int number = 0;
-  switch (block[14]) {
-    case 0x4F:
-      number = 1;
-      break;
-    case 0x5F:
-      number = 2;
-      break;
-    case 0x6F:
-      number = 3;
-      break;
-    case 0x7F:
-      number = 4;
-      break;
-    default:
-      return;
-  }
-  std::string text(block.begin(), block.begin() + 14);
+  if (k.st.aqs_on != "ON" || block.size() != ft736::reply::aqs_message_length) return;
+  const std::optional<int> number = ft736::aqs_message_number(block.back());
+  if (!number) return;
+  std::string text(block.begin(), block.begin() + ft736::aqs_message_characters);
   k.svc.prompts.do_events();
-  app::message_box(k, "Recieved aqs message " + std::to_string(number) + " : " + text);
+  app::message_box(k, "Recieved aqs message " + std::to_string(*number) + " : " + text);
 }
 
 void wire_aqs(app::Kestrel& k) {
@@ -220,9 +205,9 @@ void wire_aqs(app::Kestrel& k) {
       dsql_disable(k);  // AQS stays on
     }
   };
-  m.cmd_aqs_reset.on_click = [&k] { radio::send_frame(k, radio::frame(op_aqs_reset)); };
+  m.cmd_aqs_reset.on_click = [&k] { radio::send_frame(k, radio::frame(op::aqs_reset)); };
   // A double click has no action of its own: its first click sends the call.
-  m.cmd_send_cac.on_click = [&k] { radio::send_frame(k, radio::frame(op_channel_access_call)); };
+  m.cmd_send_cac.on_click = [&k] { radio::send_frame(k, radio::frame(op::channel_access_call)); };
   m.cmd_aqs_dig_msg.on_click = [&k] { aqs_send_message(k); };
   m.setup_aqs_read_callsign.on_click = [&k] {
     load_from_menu(k, aqs_callsign_file, aqs_load_callsigns);

@@ -7,6 +7,7 @@
 
 #include "app/kestrel.hpp"
 #include "radio/aqs_switch.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::features {
 
@@ -15,8 +16,8 @@ inline constexpr const char* aqs_group_file = "AQSGROUP.DAT";
 
 // The radio holds directory callsigns in slots 0 to 14 (slot 15's operation byte
 // is the own callsign's) and groups in slots 0 to 9.
-inline constexpr int aqs_callsign_slots = 15;
-inline constexpr int aqs_group_slots = 10;
+inline constexpr int aqs_callsign_slots = radio::ft736::aqs_callsign_slots;
+inline constexpr int aqs_group_slots = radio::ft736::aqs_group_slots;
 
 // Pads `callsign` to 8 characters (the padded text stays) and sends it in two
 // frames; nothing when the callsign is empty.

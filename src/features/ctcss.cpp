@@ -6,6 +6,7 @@
 #include "app/text.hpp"
 #include "radio/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::features {
 
@@ -14,10 +15,11 @@ namespace {
 using ui::Control;
 using ui::MainWindow;
 
-constexpr std::uint8_t op_tone = 0xFA;
-constexpr std::uint8_t first_tone_code = 0x3E;
+namespace ft736 = radio::ft736;
+
 // Used for a tone the radio does not know.
 constexpr double fallback_tone_hz = 88.5;
+static_assert(ft736::tone_code(fallback_tone_hz), "the fallback is one of the radio's tones");
 
 struct Mode {
   const char* word;
@@ -26,9 +28,9 @@ struct Mode {
 };
 
 constexpr Mode modes[] = {
-    {"OFF", &MainWindow::opt_ctcss_off, 0x8A},
-    {"ENCODE", &MainWindow::opt_ctcss_enc, 0x4A},
-    {"DECODE", &MainWindow::opt_ctcss_dec, 0x0A},
+    {"OFF", &MainWindow::opt_ctcss_off, ft736::op::ctcss_off},
+    {"ENCODE", &MainWindow::opt_ctcss_enc, ft736::op::ctcss_encode},
+    {"DECODE", &MainWindow::opt_ctcss_dec, ft736::op::ctcss_decode},
 };
 constexpr const Mode& mode_off = modes[0];
 
@@ -72,10 +74,16 @@ void off_clicked(app::Kestrel& k) {
   }
 }
 
+// The dialog's options are the radio's tones: each is captioned and picks its
+// tone from the table, so the dialog cannot offer a tone the radio lacks.
 void wire_tone_dialog(app::Kestrel& k) {
   auto& d = k.frm_ctcss_select;
-  for (std::size_t i = 0; i < ctcss_tones.size(); ++i)
-    d.Option[i + 1].on_click = [&k, i] { k.st.ctcss_tone_hz = ctcss_tones[i]; };
+  static_assert(decltype(d.Option)::size() == ft736::ctcss_tones.size(), "one option a tone");
+  for (std::size_t i = 0; i < ft736::ctcss_tones.size(); ++i) {
+    const ft736::Tone& tone = ft736::ctcss_tones[i];
+    d.Option[i + 1].set_caption(ft736::tone_text(tone));
+    d.Option[i + 1].on_click = [&k, &tone] { k.st.ctcss_tone_hz = tone.hz; };
+  }
   d.cmd_ctcss_ok.on_click = [&k] {
     send_ctcss_tone(k);
     k.frm_ctcss_select.hide();
@@ -88,11 +96,7 @@ void wire_tone_dialog(app::Kestrel& k) {
 
 }  // namespace
 
-std::optional<std::uint8_t> ctcss_code(double tone_hz) {
-  for (std::size_t i = 0; i < ctcss_tones.size(); ++i)
-    if (tone_hz == ctcss_tones[i]) return static_cast<std::uint8_t>(first_tone_code - i);
-  return std::nullopt;
-}
+std::optional<std::uint8_t> ctcss_code(double tone_hz) { return ft736::tone_code(tone_hz); }
 
 void send_ctcss_tone(app::Kestrel& k) {
   auto& st = k.st;
@@ -108,7 +112,7 @@ void send_ctcss_tone(app::Kestrel& k) {
     code = ctcss_code(fallback_tone_hz);
   }
   k.frm_main.frm_ctcss.set_caption("PL " + app::shortest(st.ctcss_tone_hz));
-  radio::send_frame(k, radio::frame(op_tone, *code));
+  radio::send_frame(k, radio::frame(ft736::op::ctcss_tone, *code));
 }
 
 void send_ctcss_mode(app::Kestrel& k) {

@@ -1,5 +1,6 @@
-// The radio's tone squelch (CTCSS): the tone table, the tone and mode frames, the
-// main window's Off / Enc / Dec buttons and the tone selection dialog. Tone
+// The radio's tone squelch (CTCSS): the tone and mode frames, the main window's
+// Off / Enc / Dec buttons and the tone selection dialog, whose options it
+// captions from the radio's tone table. Tone
 // squelch and AQS exclude each other: encode or decode switches AQS off.
 #pragma once
 
@@ -8,15 +9,16 @@
 #include <optional>
 
 #include "app/kestrel.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::features {
 
-// The 33 tones the radio knows, in Hz, rising; their codes fall by one from
-// 0x3E (67.0 Hz) to 0x1E (250.3 Hz).
-inline constexpr std::array<double, 33> ctcss_tones = {
-    67.0,  71.9,  77.0,  82.5,  88.5,  94.8,  100.0, 103.5, 107.2, 110.9, 114.8,
-    118.8, 123.0, 127.3, 131.8, 136.5, 141.3, 146.2, 151.4, 156.7, 162.2, 167.9,
-    173.8, 179.9, 186.2, 192.8, 203.5, 210.7, 218.1, 225.7, 233.6, 241.8, 250.3};
+// The tones the radio knows, in Hz, rising, as its tone table lists them.
+inline constexpr std::array<double, radio::ft736::ctcss_tones.size()> ctcss_tones = [] {
+  std::array<double, radio::ft736::ctcss_tones.size()> hz{};
+  for (std::size_t i = 0; i < hz.size(); ++i) hz[i] = radio::ft736::ctcss_tones[i].hz;
+  return hz;
+}();
 
 // The radio's code for a tone that equals one of the table exactly; nothing otherwise.
 std::optional<std::uint8_t> ctcss_code(double tone_hz);

@@ -6,6 +6,7 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::features {
 
@@ -14,7 +15,7 @@ namespace {
 using ui::Control;
 using ui::MainWindow;
 
-constexpr std::uint8_t op_rpt_amount = 0xF9;
+namespace ft736 = radio::ft736;
 
 struct Direction {
   const char* word;
@@ -23,9 +24,9 @@ struct Direction {
 };
 
 constexpr Direction directions[] = {
-    {"S", &MainWindow::opt_offset_simplex, 0x89},
-    {"-", &MainWindow::opt_offset_minus, 0x09},
-    {"+", &MainWindow::opt_offset_plus, 0x49},
+    {"S", &MainWindow::opt_offset_simplex, ft736::op::shift_simplex},
+    {"-", &MainWindow::opt_offset_minus, ft736::op::shift_minus},
+    {"+", &MainWindow::opt_offset_plus, ft736::op::shift_plus},
 };
 constexpr const Direction& simplex = directions[0];
 
@@ -150,7 +151,8 @@ void send_rpt_offset(app::Kestrel& k) {
                                   " Khz is not a whole number of Khz from 0 to 999999");
     return;
   }
-  radio::send_frame(k, radio::frame(op_rpt_amount, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));
+  radio::send_frame(
+      k, radio::frame(ft736::op::shift_amount, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));
   k.frm_main.frm_rpt_offset.set_caption(app::shortest(khz) + " Khz");
 }
 

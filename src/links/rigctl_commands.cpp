@@ -10,6 +10,7 @@
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "links/external.hpp"
 #include "operating/memory_recall.hpp"
 #include "storage/memory.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 using ui::Control;
 using ui::MainWindow;
+namespace ft736 = radio::ft736;
 
 enum class Side { receive, transmit };
 
@@ -35,26 +37,28 @@ std::optional<Side> side_named(const std::string& vfo) {
 
 bool names_current(const std::string& vfo) { return vfo == "currVFO" || vfo == "VFO"; }
 
-// The mode words are Hamlib's tokens as well. The passbands are those Hamlib's
-// FT-736R backend reports; a narrower one asks for the narrow form.
+// The radio's mode words are Hamlib's tokens as well. The passbands are those
+// Hamlib's FT-736R backend reports; a narrower one asks for the narrow form.
 struct Mode {
-  const char* word;
+  std::string_view word;
   int passband_hz;
   Control MainWindow::*rx_button;
   Control MainWindow::*tx_button;
-  const char* narrow;  // the narrow form of the same mode, if it has one
+  const ft736::Mode* narrow;  // the narrow form of the same mode, if it has one
 };
 
 constexpr Mode modes[] = {
-    {"FM", 12000, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm, "FMN"},
-    {"FMN", 8000, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, nullptr},
-    {"CW", 2200, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, "CWN"},
-    {"CWN", 600, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, nullptr},
-    {"USB", 2200, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, nullptr},
-    {"LSB", 2200, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, nullptr},
+    {ft736::mode::fm.word, 12000, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm,
+     &ft736::mode::fmn},
+    {ft736::mode::fmn.word, 8000, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, nullptr},
+    {ft736::mode::cw.word, 2200, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, &ft736::mode::cwn},
+    {ft736::mode::cwn.word, 600, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, nullptr},
+    {ft736::mode::usb.word, 2200, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, nullptr},
+    {ft736::mode::lsb.word, 2200, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, nullptr},
 };
+static_assert(std::size(modes) == ft736::modes.size(), "a passband for every mode");
 
-const Mode* find_mode(const std::string& word) {
+const Mode* find_mode(std::string_view word) {
   for (const Mode& m : modes)
     if (word == m.word) return &m;
   return nullptr;
@@ -77,7 +81,7 @@ const Mode* mode_for(const std::string& token, const std::string& passband_text,
   std::optional<long long> passband = passband_of(passband_text);
   if (!mode || !passband) return nullptr;
   if (!mode->narrow) return mode;
-  const Mode* narrow = find_mode(mode->narrow);
+  const Mode* narrow = find_mode(mode->narrow->word);
   if (*passband == passband_unchanged) return current == narrow->word ? narrow : mode;
   return *passband > 0 && *passband < mode->passband_hz ? narrow : mode;
 }
@@ -119,9 +123,8 @@ std::optional<radio::Bcd> receive_bytes(const app::Kestrel& k, double mhz, bool 
 }
 
 Control* selected_band(app::Kestrel& k) {
-  auto& m = k.frm_main;
-  for (Control* band : {&m.opt_6m, &m.opt_2m, &m.opt_220, &m.opt_70cm, &m.opt_23cm, &m.opt_12cm})
-    if (band->checked()) return band;
+  for (const radio::BandButton& b : radio::band_buttons)
+    if (Control& band = k.frm_main.*b.button; band.checked()) return &band;
   return nullptr;
 }
 
@@ -145,7 +148,9 @@ int set_receive(app::Kestrel& k, double mhz) {
   const bool duplex = full_duplex(k);
   // Outside full duplex the band follows the frequency, and 13 cm is received
   // through the converter.
-  const bool converter = duplex ? st.rx_conv_on == "ON" : mhz > 2000;
+  const std::optional<ft736::Band> band = ft736::band_of(mhz);
+  const bool converter =
+      duplex ? st.rx_conv_on == "ON" : band && ft736::through_converter(ft736::facts_of(*band));
   const std::optional<radio::Bcd> wanted = receive_bytes(k, mhz, converter);
   if (!wanted) return invalid_parameter;
   const bool converter_now = st.rx_conv_on == "ON";
@@ -279,10 +284,10 @@ int set_ptt(app::Kestrel& k, const std::string& text) {
 int set_tone(app::Kestrel& k, const std::string& text) {
   long long tenths = 0;
   if (!app::parse_whole(text, tenths)) return invalid_parameter;
-  for (double tone : ctcss_tones) {
-    if (std::llround(tone * 10) != tenths) continue;
-    if (k.st.ctcss_tone_hz == tone) return ok;
-    k.st.ctcss_tone_hz = tone;
+  for (const ft736::Tone& tone : ft736::ctcss_tones) {
+    if (std::llround(tone.hz * 10) != tenths) continue;
+    if (k.st.ctcss_tone_hz == tone.hz) return ok;
+    k.st.ctcss_tone_hz = tone.hz;
     send_ctcss_tone(k);
     return ok;
   }
@@ -489,32 +494,22 @@ std::vector<std::string> dump_state(const app::Kestrel& k) {
   // Hamlib's bits: CW, USB, LSB, FM, FMN and CWN; VFO A and B.
   constexpr unsigned long long mode_bits = 0x100020002eULL;
   constexpr unsigned vfo_bits = 0x3;
-  struct Band {
-    double low_hz, high_hz;
-    int low_mw, high_mw;
-    bool fitted;
-  };
-  const Band bands[] = {
-      {50e6, 53999990, 5000, 30000, st.module_6m == "TRUE"},
-      {144e6, 147999990, 5000, 60000, true},
-      {220e6, 224999990, 5000, 60000, st.module_220 == "TRUE"},
-      {430e6, 449999990, 5000, 60000, true},
-      {1240e6, 1299999990, 5000, 45000, st.module_23cm == "TRUE"},
-  };
   std::vector<std::string> lines{"1", "1010", "0"};
   char buf[160];
+  // The radio's own bands that it has (not 13 cm, which only a converter reaches).
   for (bool transmit : {false, true}) {
-    for (const Band& b : bands) {
-      if (!b.fitted) continue;
-      std::snprintf(buf, sizeof buf, "%.6f %.6f 0x%llx %d %d 0x%x 0x0", b.low_hz, b.high_hz,
-                    mode_bits, transmit ? b.low_mw : -1, transmit ? b.high_mw : -1, vfo_bits);
+    for (const ft736::BandFacts& b : ft736::bands) {
+      if (ft736::through_converter(b) || !radio::band_fitted(k, b.band)) continue;
+      std::snprintf(buf, sizeof buf, "%.6f %.6f 0x%llx %d %d 0x%x 0x0",
+                    static_cast<double>(b.low_hz), static_cast<double>(b.high_hz), mode_bits,
+                    transmit ? b.tx_low_mw : -1, transmit ? b.tx_high_mw : -1, vfo_bits);
       lines.push_back(buf);
     }
     lines.push_back("0 0 0 0 0 0 0");
   }
   std::string tones;
-  for (double tone : ctcss_tones) {
-    std::snprintf(buf, sizeof buf, " %.1f", tone);
+  for (const ft736::Tone& tone : ft736::ctcss_tones) {
+    std::snprintf(buf, sizeof buf, " %.1f", tone.hz);
     tones += buf;
   }
   auto add = [&lines](const std::string& line) { lines.push_back(line); };
@@ -546,10 +541,7 @@ std::vector<std::string> dump_state(const app::Kestrel& k) {
 int strength_db(int meter_byte) {
   // Hamlib's calibration for this radio: meter bytes and the dB over S9 they
   // stand for, interpolated in between and held beyond the ends.
-  struct Point {
-    int raw, db;
-  };
-  constexpr Point table[] = {{0x1D, -54}, {0x54, 0}, {0x9D, 60}};
+  constexpr const auto& table = ft736::smeter_calibration;
   if (meter_byte < table[0].raw) return table[0].db;
   for (std::size_t i = 1; i < std::size(table); ++i) {
     if (meter_byte >= table[i].raw) continue;

@@ -19,11 +19,7 @@ enum Token { sat, azimuth, elevation, uplink_hz, uplink_mode, downlink_hz, downl
 
 double mhz_of(const std::string& hz) { return app::leading_number(hz) / 1000000.0; }
 
-bool radio_mode(const std::string& word) {
-  for (const char* known : {"LSB", "USB", "FM", "FMN", "CW", "CWN"})
-    if (word == known) return true;
-  return false;
-}
+bool radio_mode(const std::string& word) { return radio::mode_code(word).has_value(); }
 
 void wisp_failed(app::Kestrel& k, const std::string& reason) {
   app::error_print_timed(k, " WiSP link closed: " + reason);

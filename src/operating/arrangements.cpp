@@ -5,15 +5,13 @@
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "radio/modes.hpp"
 #include "operating/tracking.hpp"
 
 namespace kestrel::tuning {
 
 namespace {
-
-constexpr std::uint8_t op_full_duplex_on = 0x0E;
-constexpr std::uint8_t op_full_duplex_off = 0x8E;
 
 // The scratchpad entry in use, shown under the frequency while terrestrial.
 void show_scratch_entry(app::Kestrel& k) {
@@ -133,7 +131,7 @@ void leave_full_duplex(app::Kestrel& k) {
   k.st.full_duplex = "OFF";
   m.txt_Transmit.set_visible(false);
   m.frm_uplink.set_visible(false);
-  radio::send_frame(k, radio::frame(op_full_duplex_off));
+  radio::send_frame(k, radio::frame(radio::ft736::op::full_duplex_off));
 }
 
 void enter_full_duplex(app::Kestrel& k) {
@@ -162,7 +160,7 @@ void enter_full_duplex(app::Kestrel& k) {
   k.st.full_duplex = "ON";
   m.frm_uplink.set_visible(true);
   m.txt_Transmit.set_visible(true);
-  radio::send_frame(k, radio::frame(op_full_duplex_on));
+  radio::send_frame(k, radio::frame(radio::ft736::op::full_duplex_on));
 }
 
 void wire_arrangements(app::Kestrel& k) {

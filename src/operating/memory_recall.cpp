@@ -7,6 +7,7 @@
 #include "features/repeater.hpp"
 #include "operating/arrangements.hpp"
 #include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "radio/modes.hpp"
 #include "storage/memory.hpp"
 
@@ -92,18 +93,10 @@ void recall_memory(app::Kestrel& k) {
 
 void update_band_freq(app::Kestrel& k, const std::string& freq_text) {
   const double f = app::leading_number(freq_text);
-  auto& slots = k.st.band_freq;
-  if (f > 2000) return;  // 13 cm has no return slot
-  if (f >= 1200)
-    slots[app::band_23cm] = f;
-  else if (f >= 420)
-    slots[app::band_70cm] = f;
-  else if (f >= 220)
-    slots[app::band_220] = f;
-  else if (f >= 144)
-    slots[app::band_2m] = f;
-  else if (f >= 50)
-    slots[app::band_6m] = f;
+  const std::optional<radio::ft736::Band> band = radio::ft736::band_of(f);
+  if (!band) return;
+  // 13 cm has no return slot.
+  if (const std::optional<std::size_t> slot = radio::band_slot(*band)) k.st.band_freq[*slot] = f;
 }
 
 void save_memory(app::Kestrel& k) {

@@ -5,6 +5,7 @@
 #include "app/text.hpp"
 #include "features/repeater.hpp"
 #include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "operating/tracking.hpp"
 
 namespace kestrel::tuning {
@@ -25,20 +26,6 @@ constexpr Step steps[] = {
     {&MainWindow::opt_1khz, 1000},    {&MainWindow::opt_5khz, 200},
     {&MainWindow::opt_10khz, 100},    {&MainWindow::opt_100khz, 10},
 };
-
-struct BandButton {
-  Control MainWindow::*button;
-  int band;  // entry of band_freq, or -1 for 13 cm
-};
-
-constexpr BandButton bands[] = {
-    {&MainWindow::opt_6m, app::band_6m},     {&MainWindow::opt_2m, app::band_2m},
-    {&MainWindow::opt_220, app::band_220},   {&MainWindow::opt_70cm, app::band_70cm},
-    {&MainWindow::opt_23cm, app::band_23cm}, {&MainWindow::opt_12cm, -1},
-};
-
-// 13 cm is received through the converter, always from the bottom of the band.
-constexpr double band_13cm_mhz = 2400.0;
 
 bool reversed(app::Kestrel& k) { return k.frm_main.opt_tuning_locked_rev.checked(); }
 bool winorbit_doppler(app::Kestrel& k) { return k.frm_main.opt_afc_winorbit.checked(); }
@@ -110,14 +97,17 @@ void step_clicked(app::Kestrel& k, const Step& step) {
   reset_tuning_references(k);
 }
 
-void band_clicked(app::Kestrel& k, const BandButton& band) {
+void band_clicked(app::Kestrel& k, const radio::BandButton& band) {
   auto& st = k.st;
   k.frm_main.txt_status.set_caption("");
   // The reference is set before the bar returns to 0, so the frame the bar's own
-  // action sends already carries the new band's frequency.
-  st.rx_conv_on = band.band < 0 ? "ON" : "OFF";
-  st.downlink_at_sat =
-      band.band < 0 ? band_13cm_mhz : st.band_freq[static_cast<std::size_t>(band.band)];
+  // action sends already carries the new band's frequency. 13 cm is received
+  // through the converter, always from the bottom of the band.
+  const radio::ft736::BandFacts& facts = radio::ft736::facts_of(band.band);
+  const bool converter = radio::ft736::through_converter(facts);
+  st.rx_conv_on = converter ? "ON" : "OFF";
+  st.downlink_at_sat = converter ? static_cast<double>(facts.low_hz) / 1e6
+                                 : st.band_freq[static_cast<std::size_t>(band.slot)];
   st.rx_freq_mhz = st.downlink_at_sat;
   k.frm_main.scr_m_tune.set_value(0);
   radio::send_rx_freq(k);
@@ -137,7 +127,7 @@ void reset_tuning_references(app::Kestrel& k) {
 void wire_tuning(app::Kestrel& k) {
   auto& m = k.frm_main;
   for (const Step& step : steps) (m.*step.button).on_click = [&k, &step] { step_clicked(k, step); };
-  for (const BandButton& band : bands)
+  for (const radio::BandButton& band : radio::band_buttons)
     (m.*band.button).on_click = [&k, &band] { band_clicked(k, band); };
   m.scr_m_tune.on_change = [&k] { m_tune_changed(k); };
   m.scr_s_tune.on_change = [&k] { s_tune_changed(k); };

@@ -2,13 +2,14 @@
 
 #include "app/messages.hpp"
 #include "radio/aqs_switch.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::radio {
 
 namespace {
 
-constexpr Frame cat_on_frame = frame(0x00);
-constexpr Frame cat_off_frame = frame(0x80);
+constexpr Frame cat_on_frame = frame(ft736::op::cat_on);
+constexpr Frame cat_off_frame = frame(ft736::op::cat_off);
 
 // A port that could not be opened, or that went away, drops its frames: say so
 // once, not per frame, and once more when frames reach the port again.
@@ -33,12 +34,12 @@ bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
 
 // Which tracked frequency a frame of a tracker update sets, if any.
 app::Tracked tracked_by(const platform::Bytes& f) {
-  if (f.size() != 5) return app::Tracked::no;
-  switch (f[4]) {
-    case 0x01:
-    case 0x1E:
+  if (f.size() != ft736::frame_length) return app::Tracked::no;
+  switch (f.back()) {
+    case ft736::op::frequency:
+    case ft736::op::full_duplex_rx_frequency:
       return app::Tracked::receive;
-    case 0x2E:
+    case ft736::op::full_duplex_tx_frequency:
       return app::Tracked::transmit;
     default:
       return app::Tracked::no;
@@ -153,18 +154,18 @@ void ptt_on(app::Kestrel& k) {
   k.st.mox_on = "TRUE";
   k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
   k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 0));
-  send_frame(k, frame(0x08));
+  send_frame(k, frame(ft736::op::ptt_on));
 }
 
 void ptt_off(app::Kestrel& k) {
   k.st.mox_on = "FALSE";
   k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
   k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 255));
-  send_frame(k, frame(0x88));
+  send_frame(k, frame(ft736::op::ptt_off));
 }
 
-void query_squelch(app::Kestrel& k) { send_frame(k, frame(0xE7)); }
-void query_smeter(app::Kestrel& k) { send_frame(k, frame(0xF7)); }
+void query_squelch(app::Kestrel& k) { send_frame(k, frame(ft736::op::read_squelch)); }
+void query_smeter(app::Kestrel& k) { send_frame(k, frame(ft736::op::read_smeter)); }
 
 std::uint64_t cat_mark(const app::Kestrel& k) { return k.cat.queue.last_serial(); }
 
@@ -198,8 +199,8 @@ void wire_cat_link(app::Kestrel& k) {
     k.frm_main.CAT_DUP_OFF.set_enabled(true);
     cat_on(k);
   };
-  m.CAT_DUP_ON.on_click = [&k] { write_raw(k, frame(0x0F)); };
-  m.CAT_DUP_OFF.on_click = [&k] { write_raw(k, frame(0x8F)); };
+  m.CAT_DUP_ON.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_on)); };
+  m.CAT_DUP_OFF.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_off)); };
   m.panel_mox.on_mouse_down = [&k] { ptt_on(k); };
   m.panel_mox.on_mouse_up = [&k] { ptt_off(k); };
   m.panel_mox.on_double_click = [&k] {

@@ -8,14 +8,11 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::radio {
 
 namespace {
-
-constexpr std::uint8_t op_rx_freq = 0x01;
-constexpr std::uint8_t op_rx_freq_full_duplex = 0x1E;
-constexpr std::uint8_t op_tx_freq = 0x2E;
 
 int digit(const std::string& t, std::size_t n) { return t[n - 1] - '0'; }
 
@@ -25,14 +22,8 @@ std::uint8_t pack(const std::string& t, std::size_t first) {
 
 // The band button that matches a receive frequency, or none below 50 MHz.
 ui::Control* band_option_for(app::Kestrel& k, double mhz) {
-  auto& m = k.frm_main;
-  if (mhz > 2000) return &m.opt_12cm;
-  if (mhz >= 1200) return &m.opt_23cm;
-  if (mhz >= 420) return &m.opt_70cm;
-  if (mhz >= 220) return &m.opt_220;
-  if (mhz >= 144) return &m.opt_2m;
-  if (mhz >= 50) return &m.opt_6m;
-  return nullptr;
+  const std::optional<ft736::Band> band = ft736::band_of(mhz);
+  return band ? &band_button(k, *band) : nullptr;
 }
 
 // Encodes and sends one frequency frame. A value the four bytes cannot carry is
@@ -90,9 +81,9 @@ std::optional<Bcd> encode_frequency(double mhz) {
 }
 
 void send_rx_freq(app::Kestrel& k) {
-  std::uint8_t op = op_rx_freq;
+  std::uint8_t op = ft736::op::frequency;
   if (k.st.full_duplex == "ON")
-    op = op_rx_freq_full_duplex;
+    op = ft736::op::full_duplex_rx_frequency;
   else if (k.st.full_duplex == "OFF" && !k.features.bands.alignment_running)
     align_band(k);
   k.frm_main.txt_recieve.set_caption(app::freq_text(k.st.rx_freq_mhz));
@@ -105,7 +96,7 @@ void send_rx_freq(app::Kestrel& k) {
 void send_tx_freq(app::Kestrel& k) {
   poll_pause(k);
   if (k.st.split_on == "OFF") show_tx_freq(k);
-  send_encoded(k, k.st.tx_freq_mhz, op_tx_freq, "Transmit frequency");
+  send_encoded(k, k.st.tx_freq_mhz, ft736::op::full_duplex_tx_frequency, "Transmit frequency");
   poll_resume(k);
 }
 
@@ -118,16 +109,42 @@ void select_band_option(app::Kestrel& k) {
 }
 
 void set_band_availability(app::Kestrel& k) {
-  auto& m = k.frm_main;
-  auto offer = [](ui::Control& band, bool installed) {
-    band.set_enabled(installed);
-    band.set_strike_through(!installed);
-  };
-  offer(m.opt_6m, k.st.module_6m == "TRUE");
-  offer(m.opt_220, k.st.module_220 == "TRUE");
-  offer(m.opt_23cm, k.st.module_23cm == "TRUE");
-  offer(m.opt_2m, true);
-  offer(m.opt_70cm, true);
+  // 13 cm depends on the converter, not on a module: the converter settings offer it.
+  for (const ft736::BandFacts& b : ft736::bands) {
+    if (ft736::through_converter(b)) continue;
+    ui::Control& button = band_button(k, b.band);
+    const bool installed = band_fitted(k, b.band);
+    button.set_enabled(installed);
+    button.set_strike_through(!installed);
+  }
+}
+
+ui::Control& band_button(app::Kestrel& k, ft736::Band band) {
+  for (const BandButton& b : band_buttons)
+    if (b.band == band) return k.frm_main.*b.button;
+  return k.frm_main.opt_2m;
+}
+
+std::optional<std::size_t> band_slot(ft736::Band band) {
+  for (const BandButton& b : band_buttons)
+    if (b.band == band && b.slot >= 0) return static_cast<std::size_t>(b.slot);
+  return std::nullopt;
+}
+
+bool band_fitted(const app::Kestrel& k, ft736::Band band) {
+  switch (ft736::facts_of(band).module) {
+    case ft736::Module::built_in:
+      return true;
+    case ft736::Module::m6:
+      return k.st.module_6m == "TRUE";
+    case ft736::Module::m1_25:
+      return k.st.module_220 == "TRUE";
+    case ft736::Module::cm23:
+      return k.st.module_23cm == "TRUE";
+    case ft736::Module::converter:
+      break;
+  }
+  return false;
 }
 
 std::optional<Bcd> encode_rpt_offset(double khz) {

@@ -3,6 +3,7 @@
 #include "app/messages.hpp"
 #include "radio/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::radio {
 
@@ -11,29 +12,27 @@ namespace {
 using ui::Control;
 using ui::MainWindow;
 
+// The radio's mode (word and code) and its receive and transmit buttons; the
+// first is the one an illegal word falls back to.
 struct Mode {
-  const char* word;
+  ft736::Mode radio;
   Control MainWindow::*rx_button;
   Control MainWindow::*tx_button;
-  std::uint8_t code;
 };
 
 constexpr Mode modes[] = {
-    {"FM", &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm, 0x08},
-    {"LSB", &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, 0x00},
-    {"USB", &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, 0x01},
-    {"CW", &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, 0x02},
-    {"CWN", &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, 0x82},
-    {"FMN", &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, 0x88},
+    {ft736::mode::fm, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm},
+    {ft736::mode::lsb, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb},
+    {ft736::mode::usb, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb},
+    {ft736::mode::cw, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw},
+    {ft736::mode::cwn, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n},
+    {ft736::mode::fmn, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n},
 };
-
-constexpr std::uint8_t op_mode = 0x07;
-constexpr std::uint8_t op_rx_mode_full_duplex = 0x17;
-constexpr std::uint8_t op_tx_mode_full_duplex = 0x27;
+static_assert(std::size(modes) == ft736::modes.size(), "a button pair for every mode");
 
 const Mode* find_mode(const std::string& word) {
   for (const Mode& m : modes)
-    if (word == m.word) return &m;
+    if (word == m.radio.word) return &m;
   return nullptr;
 }
 
@@ -41,11 +40,13 @@ const Mode* find_mode(const std::string& word) {
 const Mode& legal_mode(app::Kestrel& k, std::string& word, const std::string& what) {
   if (const Mode* m = find_mode(word)) return *m;
   app::error_print_timed(k, " Illegal " + what + " mode: " + word + " - Defaulting to FM");
-  word = "FM";
+  word = modes[0].radio.word;
   return modes[0];
 }
 
-bool is_fm(const std::string& word) { return word == "FM" || word == "FMN"; }
+bool is_fm(const std::string& word) {
+  return word == ft736::mode::fm.word || word == ft736::mode::fmn.word;
+}
 
 // Tone squelch, repeater shift and AQS work only in FM outside full duplex.
 void rx_fm_controls(app::Kestrel& k, bool narrow) {
@@ -83,9 +84,9 @@ void rx_other_controls(app::Kestrel& k) {
 
 void rx_mode_clicked(app::Kestrel& k, const Mode& mode) {
   (k.frm_main.*mode.rx_button).select();
-  std::string word = mode.word;
+  std::string word(mode.radio.word);
   if (is_fm(word))
-    rx_fm_controls(k, word == "FMN");
+    rx_fm_controls(k, word == ft736::mode::fmn.word);
   else
     rx_other_controls(k);
   k.st.rx_mode = word;
@@ -94,8 +95,8 @@ void rx_mode_clicked(app::Kestrel& k, const Mode& mode) {
 
 void tx_mode_clicked(app::Kestrel& k, const Mode& mode) {
   (k.frm_main.*mode.tx_button).select();
-  k.st.tx_mode = mode.word;
-  if (k.st.tx_mode == "CWN") {
+  k.st.tx_mode = mode.radio.word;
+  if (k.st.tx_mode == ft736::mode::cwn.word) {
     k.frm_main.frm_ctcss.set_visible(false);
     k.frm_main.frm_rpt_offset.set_visible(false);
   }
@@ -105,13 +106,13 @@ void tx_mode_clicked(app::Kestrel& k, const Mode& mode) {
 }  // namespace
 
 std::optional<std::uint8_t> mode_code(const std::string& word) {
-  if (const Mode* m = find_mode(word)) return m->code;
+  if (const ft736::Mode* m = ft736::find_mode(word)) return m->code;
   return std::nullopt;
 }
 
 void send_rx_mode(app::Kestrel& k) {
   auto& m = k.frm_main;
-  std::uint8_t op = k.st.full_duplex == "ON" ? op_rx_mode_full_duplex : op_mode;
+  std::uint8_t op = k.st.full_duplex == "ON" ? ft736::op::full_duplex_rx_mode : ft736::op::mode;
   const Mode& mode = legal_mode(k, k.st.rx_mode, "Recieve");
   // A button that was not selected runs its own click action, which sends the
   // same frame from its nested call first.
@@ -128,13 +129,13 @@ void send_rx_mode(app::Kestrel& k) {
     m.OPT_AFC_AUTO.set_enabled(false);
     m.frm_ctcss.set_visible(false);
   }
-  send_frame(k, frame(op, mode.code));
+  send_frame(k, frame(op, mode.radio.code));
 }
 
 void send_tx_mode(app::Kestrel& k) {
   const Mode& mode = legal_mode(k, k.st.tx_mode, "Full Duplex Transmit");
   (k.frm_main.*mode.tx_button).select();
-  send_frame(k, frame(op_tx_mode_full_duplex, mode.code));
+  send_frame(k, frame(ft736::op::full_duplex_tx_mode, mode.radio.code));
   poll_resume(k);
 }
 

@@ -10,7 +10,8 @@
 
 namespace kestrel::radio {
 
-// The radio's code for a mode word ("FM" 0x08 ... "FMN" 0x88); nothing for any other word.
+// The radio's code for a mode word, as its table (radio/ft736.hpp) has it; nothing
+// for any other word.
 std::optional<std::uint8_t> mode_code(const std::string& word);
 
 void send_rx_mode(app::Kestrel& k);

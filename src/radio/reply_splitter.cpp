@@ -30,7 +30,7 @@ std::size_t misaligned_prefix(std::span<const std::uint8_t> reply) {
 
 }  // namespace
 
-bool is_aqs_message_end(std::uint8_t b) { return b == 0x4F || b == 0x5F || b == 0x6F || b == 0x7F; }
+bool is_aqs_message_end(std::uint8_t b) { return ft736::aqs_message_number(b).has_value(); }
 
 std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on) {
   std::vector<platform::Bytes> replies;

@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "platform/services.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::radio {
 
-inline constexpr std::uint8_t reply_smeter = 0xF7;
-inline constexpr std::uint8_t reply_squelch = 0xE7;
+// The reply kinds and lengths, as the radio's table has them.
+inline constexpr std::uint8_t reply_smeter = ft736::reply::smeter;
+inline constexpr std::uint8_t reply_squelch = ft736::reply::squelch;
 // A status reply: the value byte first, the kind byte last.
-inline constexpr std::size_t status_reply_length = 5;
+inline constexpr std::size_t status_reply_length = ft736::reply::status_length;
 // A received AQS message: 14 bytes of text and the message number's byte.
-inline constexpr std::size_t aqs_message_length = 15;
+inline constexpr std::size_t aqs_message_length = ft736::reply::aqs_message_length;
 
 // True for the last byte of an AQS message (messages 1 to 4).
 bool is_aqs_message_end(std::uint8_t b);
