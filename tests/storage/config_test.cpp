@@ -541,6 +541,29 @@ TEST(SaveConfiguration, TheMenuItemSaves) {
   EXPECT_NE(r.dir.read("ft736.cfg").find("\"N0CALL\""), std::string::npos);
 }
 
+TEST(SaveConfiguration, TheNextStartClearsWhatAKilledSaveLeft) {
+  test::Rig r;
+  r.dir.write("ft736.cfg", join(written_lines()));
+  r.dir.write(".ft736.cfg.k1LLed", "\"# KESTREL Config file for Ver");
+  r.dir.write(".memory.dat.k1LLed", "not a save of ours");
+  app::start_program(r.k);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / ".ft736.cfg.k1LLed"));
+  EXPECT_TRUE(std::filesystem::exists(r.dir.path() / ".memory.dat.k1LLed"));
+  EXPECT_EQ(r.k.st.callsign.substr(0, 5), "G4ABC") << "the old file, whole";
+}
+
+TEST(SaveConfiguration, ALinkedFileStaysALink) {
+  test::Rig r;
+  test::TempDir real;
+  real.write("station.cfg", join(written_lines()));
+  std::filesystem::create_symlink(real.path() / "station.cfg", r.dir.path() / "ft736.cfg");
+  load(r, join(written_lines()));
+  r.k.st.callsign = "N0CALL";
+  r.k.frm_main.options_save_current.click();
+  EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() / "ft736.cfg"));
+  EXPECT_NE(real.read("station.cfg").find("\"N0CALL\""), std::string::npos);
+}
+
 // Data files whose writes fail as a full disk does.
 class FullDisk : public platform::DirFiles {
  public:
