@@ -3,7 +3,10 @@
 // struct a feature.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/services.hpp"
 
 namespace kestrel::app {
 
@@ -50,9 +53,13 @@ struct FeatureState {
     // What was wrong with timer.dat when it last could not be used (empty: it
     // reads well), so a lasting fault is reported once, and once more when it clears.
     std::string problem;
-    // The text of a timer.dat whose last line had no line end yet: its writer
-    // may be mid-line. The same text on the next tick is taken as finished.
-    std::string unfinished;
+    // timer.dat as last read, and the event it held then (its doppler source
+    // left out, being taken once): an unchanged file is not read again.
+    struct Event {
+      std::string keyword, selection;
+    };
+    std::optional<platform::FileStamp> stamp;
+    std::optional<Event> last_event;
   } timer_file;
 };
 

@@ -130,22 +130,21 @@ std::vector<std::string> split(std::string_view s, char sep) {
 }
 
 std::vector<std::string> lines_of(std::string_view s) {
+  // CR LF, LF and a CR alone each end a line: files come from editors of every kind.
   std::vector<std::string> out;
   std::size_t start = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n') {
-      std::size_t end = i;
-      if (end > start && s[end - 1] == '\r') --end;
-      out.emplace_back(s.substr(start, end - start));
-      start = i + 1;
-    }
+    if (s[i] != '\r' && s[i] != '\n') continue;
+    out.emplace_back(s.substr(start, i - start));
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    start = i + 1;
   }
-  if (start < s.size()) {
-    std::string_view last = s.substr(start);
-    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-    out.emplace_back(last);
-  }
+  if (start < s.size()) out.emplace_back(s.substr(start));
   return out;
+}
+
+bool ends_with_line_end(std::string_view s) {
+  return !s.empty() && (s.back() == '\n' || s.back() == '\r');
 }
 
 bool is_comment(std::string_view line) { return line.empty() || line.front() == '#'; }

@@ -26,8 +26,10 @@ std::string trim(std::string_view s);
 std::string to_upper(std::string_view s);
 // Splits at every occurrence of the one-character separator.
 std::vector<std::string> split(std::string_view s, char sep);
-// Lines of a text read with LF or CR LF ends (a final line without end counts).
+// Lines of a text read with CR LF, LF or CR ends (a final line without end counts).
 std::vector<std::string> lines_of(std::string_view s);
+// The text's last line has its line end (a CR alone counts).
+bool ends_with_line_end(std::string_view s);
 // Data-file comments: empty lines and lines whose first character is "#".
 bool is_comment(std::string_view line);
 

@@ -25,38 +25,47 @@ constexpr std::array<const char*, 3> data_line_names = {"the keyword", "the sele
                                                         "the doppler source"};
 
 // The file as it stands this tick: the event, or why there is none.
-std::optional<TimerEvent> take_timer_file(app::Kestrel& k, std::string& problem) {
+TimerRead take_timer_file(app::Kestrel& k) {
   platform::DataFiles& files = k.svc.files;
+  TimerRead read;
+  if (std::string refused = files.refusal(timer_file); !refused.empty()) {
+    read.problem = " timer.dat cannot be used: " + refused + "; the event timer waits for a file";
+    return read;
+  }
   if (!files.exists(timer_file)) {
-    problem =
+    read.problem =
         " timer.dat not found (" + files.path_of(timer_file) + "); the event timer waits for it";
-    return std::nullopt;
+    return read;
   }
   std::optional<std::string> text = files.read(timer_file);
   if (!text) {
-    problem = " timer.dat cannot be read (" + files.path_of(timer_file) +
-              "), perhaps held by its writer; the event timer tries again";
-    return std::nullopt;
+    read.problem = " timer.dat cannot be read (" + files.path_of(timer_file) +
+                   "), perhaps held by its writer; the event timer tries again";
+    return read;
   }
-  TimerRead read = read_timer_text(*text, k.st.doppler_source.empty());
-  if (!read.event) {
-    problem = read.problem;
-    return std::nullopt;
+  return read_timer_text(*text, k.st.doppler_source.empty());
+}
+
+// This tick's reading of timer.dat. A file whose size and time are those of the
+// last reading, made when it had long been written, is not read again: what it
+// said then still holds (a tracker may leave a large file in place for hours).
+TimerRead timer_file_now(app::Kestrel& k) {
+  auto& memo = k.features.timer_file;
+  std::optional<platform::FileStamp> stamp = k.svc.files.stamp(timer_file);
+  if (stamp && memo.stamp && *stamp == *memo.stamp && memo.stamp->settled) {
+    TimerRead same;
+    if (memo.last_event)
+      same.event = TimerEvent{memo.last_event->keyword, memo.last_event->selection, std::nullopt};
+    else
+      same.problem = memo.problem;
+    return same;
   }
-  // A last line without its line end is taken once it has stayed the same for a
-  // tick: a writer in mid-line has moved on by then, a file that simply ends
-  // without a line end has not (and is taken on every later tick too).
-  std::string& unfinished = k.features.timer_file.unfinished;
-  if (!read.unfinished) {
-    unfinished.clear();
-  } else if (*text != unfinished) {
-    unfinished = *text;
-    problem =
-        " timer.dat ends in the middle of a line; the event timer takes it once it "
-        "stays the same";
-    return std::nullopt;
-  }
-  return read.event;
+  TimerRead read = take_timer_file(k);
+  memo.stamp = stamp;
+  // The doppler source is taken once; a reading kept for later ticks leaves it out.
+  memo.last_event.reset();
+  if (read.event) memo.last_event = {read.event->keyword, read.event->selection};
+  return read;
 }
 
 // One error-window line when timer.dat stops being usable, one when it is
@@ -137,9 +146,18 @@ TimerRead read_timer_text(std::string_view text, bool read_doppler_line) {
     if (data.size() == 1 && read_doppler_line && data[0] == satellite_keyword) wanted = 3;
   }
   TimerRead read;
+  // A needed line without its line end may be one its writer is still writing:
+  // "146.9" may yet become "146.94". It is taken once its end is there, however
+  // long that takes.
+  read.unfinished = last_taken + 1 == lines.size() && !app::ends_with_line_end(text);
+  if (read.unfinished) {
+    read.problem =
+        " timer.dat ends in the middle of a line; the event timer waits for the line to be "
+        "finished";
+    return read;
+  }
   read.event = TimerEvent{data[0], data[1], std::nullopt};
   if (wanted == 3) read.event->doppler_source = data[2];
-  read.unfinished = last_taken + 1 == lines.size() && !text.empty() && text.back() != '\n';
   return read;
 }
 
@@ -154,9 +172,8 @@ void event_timer_start(app::Kestrel& k) {
   m.cmd_repeater.set_enabled(false);
   m.cmd_split.set_enabled(false);
   m.LBL_TIMER.set_visible(true);
-  // Each run reports a file that is not there yet afresh.
-  k.features.timer_file.problem.clear();
-  k.features.timer_file.unfinished.clear();
+  // Each run reports a file that is not there yet afresh, and reads it afresh.
+  k.features.timer_file = {};
   m.Timer2.set_enabled(true);
 }
 
@@ -174,12 +191,12 @@ void event_timer_stop(app::Kestrel& k) {
 }
 
 void event_timer_tick(app::Kestrel& k) {
-  std::string problem;
-  std::optional<TimerEvent> event = take_timer_file(k, problem);
-  if (!event) {
-    report_problem(k, problem);
+  TimerRead read = timer_file_now(k);
+  if (!read.event) {
+    report_problem(k, read.problem);
     return;
   }
+  std::optional<TimerEvent>& event = read.event;
   report_cleared(k);
   if (event->doppler_source) k.st.doppler_source = *event->doppler_source;
   if (event->keyword == satellite_keyword)

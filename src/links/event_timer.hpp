@@ -32,9 +32,10 @@ struct TimerEvent {
 // What a tick makes of timer.dat's text.
 struct TimerRead {
   std::optional<TimerEvent> event;
-  // Set when there is no event: the file ends before a line the tick needs.
+  // Set when there is no event: the file ends before a line the tick needs, or
+  // a needed line has no line end yet.
   std::string problem;
-  // The last line taken has no line end: its writer may still be writing it.
+  // The last line needed has no line end: its writer may still be writing it.
   bool unfinished = false;
 };
 

@@ -1,9 +1,13 @@
 #include "platform/dir_files.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
+
+#include <time.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,18 +66,126 @@ std::string DirFiles::path_of(const std::string& name) const { return resolve(na
 
 std::optional<std::string> DirFiles::read(const std::string& name) const {
   fs::path p = resolve(name);
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return std::nullopt;
-  std::FILE* f = std::fopen(p.c_str(), "rb");
-  if (!f) return std::nullopt;
+  // Non-blocking, so that a named pipe under the name cannot hold the program up
+  // before the check below turns it away.
+  int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) > max_data_file_bytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[8192];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  bool failed = false;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    // Grown past the limit while being read: refused like a file that large.
+    if (out.size() > max_data_file_bytes) {
+      failed = true;
+      break;
+    }
+  }
+  ::close(fd);
   if (failed) return std::nullopt;
   return out;
+}
+
+std::string DirFiles::refusal(const std::string& name) const {
+  fs::path p = resolve(name);
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) {
+    struct stat link {};
+    if (errno == ENOENT && ::lstat(p.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      return p.string() + " is a symbolic link to a file that is not there";
+    return {};
+  }
+  const std::string what = S_ISDIR(st.st_mode)    ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a named pipe (FIFO)"
+                           : S_ISCHR(st.st_mode)  ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                           : S_ISREG(st.st_mode)  ? ""
+                                                  : "not a plain file";
+  if (!what.empty()) return p.string() + " is " + what + ", not a file";
+  if (static_cast<std::uintmax_t>(st.st_size) > max_data_file_bytes)
+    return p.string() + " is " + std::to_string(st.st_size) +
+           " bytes, more than the 16 MiB a data file may hold; it is not read";
+  return {};
+}
+
+std::optional<FileStamp> DirFiles::stamp(const std::string& name) const {
+  struct stat st {};
+  if (::stat(resolve(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp s;
+  s.size = static_cast<std::uintmax_t>(st.st_size);
+  s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  // File times come from a coarse clock (a few milliseconds): a file written
+  // twice within one of its steps, at the same size, keeps its stamp. Only a
+  // file whose last write lies well behind now can be trusted to show the next.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  s.settled = now_ns - s.modified_ns > 2'000'000'000;
+  return s;
+}
+
+namespace {
+
+// mkstemp's six characters: letters and digits.
+bool is_temp_suffix(std::string_view s) {
+  if (s.size() != 6) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The temporary files of a rewrite of `target`, as replace() names them, that
+// belong to this user and are plain files, removed.
+void remove_temp_files_of(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() != prefix.size() + 6 || !same_ignoring_case(file.substr(0, prefix.size()), prefix) ||
+        !is_temp_suffix(std::string_view(file).substr(prefix.size())))
+      continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    ::unlink(entry.path().c_str());
+  }
+}
+
+}  // namespace
+
+void DirFiles::remove_leftovers(const std::string& name) {
+  remove_temp_files_of(dir_ / name);
+  // A linked file is rewritten beside the file the link points to.
+  const fs::path target = written_path(name);
+  if (target.parent_path() != dir_) remove_temp_files_of(target);
+}
+
+fs::path DirFiles::written_path(const std::string& name) const {
+  fs::path p = resolve(name);
+  // Followed hop by hop rather than made canonical, so that a link to a file
+  // not yet there still names the file to create. Enough hops for any sane
+  // chain; a loop ends here and fails at the write.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(p, ec)) break;
+    fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p;
 }
 
 bool DirFiles::exists(const std::string& name) const {
@@ -86,10 +198,12 @@ bool DirFiles::write_bytes(std::FILE* f, const std::string& bytes) {
 }
 
 std::string DirFiles::replace(const std::string& name, const std::string& content) {
-  fs::path target = resolve(name);
+  // Renaming over a link would put a plain file in its place and leave the
+  // operator's real file behind unchanged.
+  fs::path target = written_path(name);
   std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return "cannot create a temporary file in " + dir_.string() + ": " + reason();
+  if (fd < 0) return "cannot create a temporary file in " + target.parent_path().string() + ": " + reason();
   // Keep the old file's permissions where it had any; mkstemp makes 0600.
   std::error_code ec;
   auto perms = fs::exists(target, ec) ? fs::status(target, ec).permissions()

@@ -19,6 +19,9 @@ class DirFiles : public DataFiles {
   std::string append(const std::string& name, const std::string& content) override;
   std::unique_ptr<AppendFile> open_append(const std::string& name, std::string& error) override;
   std::string path_of(const std::string& name) const override;
+  std::string refusal(const std::string& name) const override;
+  std::optional<FileStamp> stamp(const std::string& name) const override;
+  void remove_leftovers(const std::string& name) override;
 
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -29,6 +32,8 @@ class DirFiles : public DataFiles {
  private:
   // The existing file whose name matches without regard to case, or dir/name.
   std::filesystem::path resolve(const std::string& name) const;
+  // Where a rewrite of the name lands: the file at the end of its links.
+  std::filesystem::path written_path(const std::string& name) const;
   std::filesystem::path dir_;
 };
 

@@ -87,17 +87,46 @@ class AppendFile {
   virtual void close() = 0;
 };
 
+// The most a data file may hold. The program's own files are a few kilobytes;
+// anything near this is not one of them, and reading it whole would cost the
+// memory and time of a file that size on every read.
+inline constexpr std::uintmax_t max_data_file_bytes = 16u * 1024 * 1024;
+
+// What stands under a file's name as last seen: a change of either means the
+// file was written.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t modified_ns = 0;
+  // The file was last written so long ago that a new write is bound to show
+  // in the stamp; a file written a moment ago may be written again within the
+  // clock's resolution, leaving the stamp as it was.
+  bool settled = false;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // The data files in the working directory. Names are matched without regard to
-// case when reading; CR LF is written; LF or CR LF is read.
+// case when reading; CR LF is written; CR LF, LF or CR alone is read as a line end.
 class DataFiles {
  public:
   virtual ~DataFiles() = default;
-  // The whole file, or nothing when it is missing or unreadable.
+  // The whole file, or nothing when it is missing, unreadable, not a plain file
+  // or larger than max_data_file_bytes.
   virtual std::optional<std::string> read(const std::string& name) const = 0;
+  // Why the name cannot be read although something stands under it, naming the
+  // file and what it is ("... is a directory", "... is 104857600 bytes ...");
+  // empty when it is a plain file within bounds or nothing is there.
+  virtual std::string refusal(const std::string& /*name*/) const { return {}; }
+  // The file's size and modification time; nothing when it is not a plain file.
+  virtual std::optional<FileStamp> stamp(const std::string& /*name*/) const { return std::nullopt; }
+  // Removes the temporary files a rewrite of `name` left behind when the program
+  // was killed in mid-write (its own name pattern, its own user, plain files).
+  virtual void remove_leftovers(const std::string& /*name*/) {}
   virtual bool exists(const std::string& name) const = 0;
   // Replaces the file whole: a temporary file in the same directory renamed over
-  // the old one, so a failed write never loses the old file. Empty on success,
-  // otherwise the reason.
+  // the old one, so a failed write never loses the old file. A name that is a
+  // symbolic link is written through it: the temporary file goes beside the
+  // file the link points to and replaces that, and the link stays. Empty on
+  // success, otherwise the reason.
   virtual std::string replace(const std::string& name, const std::string& content) = 0;
   // Appends without rewriting. Empty on success, otherwise the reason.
   virtual std::string append(const std::string& name, const std::string& content) = 0;

@@ -160,6 +160,9 @@ void initialise_station(Kestrel& k) {
 
 void load_main_window(Kestrel& k) {
   k.frm_diagnostic.hide();
+  // A save killed in mid-write leaves its temporary file; the old ft736.cfg is
+  // whole beside it, so the leftover is only clutter.
+  k.svc.files.remove_leftovers(storage::config_file_name);
   storage::load_configuration(k);
   if (k.ended) return;
   initialise_station(k);

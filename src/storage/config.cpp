@@ -16,11 +16,29 @@ using app::Variant;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+bool has_control_byte(std::string_view text) {
+  for (char c : text)
+    if (is_control(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+// The radio's AQS takes the callsign as printable ASCII characters; anything
+// else would go out as bytes the radio shows as garbage.
+bool is_printable_ascii(std::string_view text) {
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b > 0x7E) return false;
+  }
+  return true;
+}
+
 // A file's text quoted into a message: long or binary junk is cut short.
 std::string quoted_for_message(const std::string& text) {
   constexpr std::size_t most = 40;
   std::string shown;
-  for (char c : text.substr(0, most)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  for (char c : text.substr(0, most)) shown += is_printable_ascii(std::string_view(&c, 1)) ? c : '?';
   return "\"" + shown + (text.size() > most ? "...\"" : "\"");
 }
 
@@ -43,8 +61,20 @@ class Loader {
                      ", field " + std::to_string(field_.number) + ": " + text);
   }
 
-  // The next field, for the setting `what`; nothing after a fault or at the end.
+  // The next field, for the setting `what`; nothing after a fault or at the end,
+  // or when it holds a control byte (a NUL, binary junk): no setting can use
+  // one, and in a file this shape it means the file is damaged from here on.
   const CfgField* take(const std::string& what) {
+    const CfgField* f = take_any(what);
+    if (f && has_control_byte(f->text)) {
+      fault(*f, "holds a control byte, which no setting can hold", what);
+      return nullptr;
+    }
+    return f;
+  }
+
+  // The next field whatever it holds (a comment may hold anything).
+  const CfgField* take_any(const std::string& what) {
     if (failed()) return nullptr;
     auto f = in_.next();
     if (!f) {
@@ -61,9 +91,13 @@ class Loader {
   }
 
   void wrong_kind(const CfgField& f, const std::string& expected, const std::string& what) {
+    fault(f, "is not " + expected, what);
+  }
+
+  void fault(const CfgField& f, const std::string& statement, const std::string& what) {
     problem_ = std::string(config_file_name) + " line " + std::to_string(f.line) + ", field " +
-               std::to_string(f.number) + ": " + quoted_for_message(f.text) + " is not " +
-               expected + " (" + what + ")";
+               std::to_string(f.number) + ": " + quoted_for_message(f.text) + " " + statement +
+               " (" + what + ")";
   }
 
  private:
@@ -164,8 +198,12 @@ std::string read_settings(std::string_view text, Station& st, std::vector<std::s
   // empty field is a callsign too: the one a station without a callsign saves.
   const CfgField* call = nullptr;
   do {
-    call = in.take("callsign");
+    call = in.take_any("callsign");
   } while (call && ((call->text.empty() && !call->quoted) || call->text.starts_with('#')));
+  if (call && !is_printable_ascii(call->text)) {
+    in.fault(*call, "holds bytes other than printable ASCII characters", "callsign");
+    call = nullptr;
+  }
   if (call) st.callsign = call->text;
 
   read_text(in, st.module_6m, "6 m module flag");

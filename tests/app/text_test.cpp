@@ -29,5 +29,28 @@ TEST(Text, ShortestAndSignedText) {
   }
 }
 
+TEST(Text, EveryKindOfLineEndEndsALine) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* text;
+    Lines lines;
+    bool ended;
+  } cases[] = {
+      {"A\r\nB\r\n", {"A", "B"}, true},
+      {"A\nB\n", {"A", "B"}, true},
+      {"A\rB\r", {"A", "B"}, true},
+      {"A\rB", {"A", "B"}, false},
+      {"A\r\rB\n\nC", {"A", "", "B", "", "C"}, false},
+      {"A\n\rB", {"A", "", "B"}, false},
+      {"\r\n", {""}, true},
+      {"", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(lines_of(c.text), c.lines);
+    EXPECT_EQ(ends_with_line_end(c.text), c.ended);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::app

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "features/started_station.hpp"
@@ -285,15 +290,90 @@ TEST_F(EventTimer, AHalfWrittenLineIsNotFollowed) {
   EXPECT_EQ(error_count(), errors_before + 2);
 }
 
-TEST_F(EventTimer, ALastLineWithoutLineEndIsTakenOnceItStaysTheSame) {
+TEST_F(EventTimer, ALastLineWithoutLineEndWaitsForIt) {
   m.cmd_timer.click();
+  const std::size_t errors_before = error_count();
   write_timer("MEMORY\r\n" + std::string(test::north_hill));
-  EXPECT_EQ(tick(), Frames{});
-  EXPECT_FALSE(tick().empty());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tick(), Frames{}) << "not CAT on, not terrestrial either";
+  EXPECT_EQ(st.mem_selection, "");
+  EXPECT_EQ(error_count(), errors_before + 1) << "said once";
+  write_timer("MEMORY\r\n" + std::string(test::north_hill) + "\r");
+  EXPECT_FALSE(tick().empty()) << "a CR alone ends the line";
   EXPECT_EQ(st.mem_selection, test::north_hill);
-  const std::size_t errors_after = error_count();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(tick(), Frames{});
-  EXPECT_EQ(error_count(), errors_after) << "no report on every later tick";
+}
+
+TEST_F(EventTimer, CrOnlyLineEndsAreLineEnds) {
+  m.cmd_timer.click();
+  write_timer(std::string("# tracker\rSATELLITE\r") + test::ao7 + "\rWISP\r");
+  EXPECT_FALSE(tick().empty());
+  EXPECT_EQ(st.sat_selection, test::ao7);
+  EXPECT_EQ(st.doppler_source, "WISP");
+}
+
+TEST_F(EventTimer, WhatIsNotAFileIsNamedForWhatItIs) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"is a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"is a named pipe (FIFO)", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }},
+      {"more than the 16 MiB",
+       [](const std::filesystem::path& p) {
+         std::FILE* f = std::fopen(p.c_str(), "wb");
+         std::fclose(f);
+         std::filesystem::resize_file(p, 100u * 1024 * 1024);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimerStation t;
+    c.make(t.r.dir.path() / "timer.dat");
+    t.m.cmd_timer.click();
+    const std::size_t errors_before = t.error_count();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.tick(), Frames{});
+    ASSERT_EQ(t.error_count(), errors_before + 1);
+    const std::string line = t.errors().back();
+    EXPECT_NE(line.find((t.r.dir.path() / "timer.dat").string() + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(c.what), std::string::npos) << line;
+    EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+  }
+}
+
+TEST_F(EventTimer, AFileLeftAsItWasIsNotReadAgain) {
+  const auto path = r.dir.path() / "timer.dat";
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+  write_timer(memory_file(test::north_hill));
+  std::filesystem::last_write_time(path, long_ago);
+  m.cmd_timer.click();
+  EXPECT_FALSE(tick().empty());
+
+  // Other bytes of the same length under the same time: a file that was not
+  // read again cannot tell.
+  std::string other = memory_file(test::north_hill);
+  other[2] = 'X';
+  write_timer(other);
+  std::filesystem::last_write_time(path, long_ago);
+  st.mem_selection = "changed meanwhile";
+  EXPECT_FALSE(tick().empty()) << "what the file said still holds";
+  EXPECT_EQ(st.mem_selection, test::north_hill);
+
+  // A new time, or a new size, is a new file.
+  write_timer(memory_file(test::calling));
+  std::filesystem::last_write_time(path, long_ago + std::chrono::seconds(1));
+  EXPECT_FALSE(tick().empty());
+  EXPECT_EQ(st.mem_selection, test::calling);
+}
+
+TEST_F(EventTimer, AFileJustWrittenIsReadOnEveryTick) {
+  m.cmd_timer.click();
+  write_timer(memory_file(test::north_hill));
+  EXPECT_FALSE(tick().empty());
+  // The same size within the file clock's step: the stamp cannot show it.
+  std::string same_size = memory_file(test::north_hill);
+  same_size.replace(same_size.find("North"), 5, "South");
+  write_timer(same_size);
+  EXPECT_FALSE(tick().empty());
+  EXPECT_EQ(st.mem_selection.substr(0, 5), "South");
 }
 
 TEST_F(EventTimer, DoubleClickStopsItAndReturnsToNormalOperation) {
@@ -358,7 +438,8 @@ TEST(TimerText, DataLinesAroundComments) {
 
 TEST(TimerText, ALastLineWithoutItsEndIsUnfinished) {
   EXPECT_TRUE(read_timer_text("MEMORY\r\nM|2", true).unfinished);
-  EXPECT_TRUE(read_timer_text("MEMORY\r\nM|2\r", true).unfinished) << "CR without LF yet";
+  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r", true).unfinished) << "a CR alone ends a line";
+  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
   EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
   EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)
       << "a later line shows the line is done";

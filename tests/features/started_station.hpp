@@ -43,6 +43,11 @@ class LockableFiles : public platform::DataFiles {
     return files_.open_append(name, error);
   }
   std::string path_of(const std::string& name) const override { return files_.path_of(name); }
+  std::string refusal(const std::string& name) const override { return files_.refusal(name); }
+  std::optional<platform::FileStamp> stamp(const std::string& name) const override {
+    return files_.stamp(name);
+  }
+  void remove_leftovers(const std::string& name) override { files_.remove_leftovers(name); }
 
   std::set<std::string> locked;
 

@@ -325,6 +325,29 @@ TEST(LoadConfiguration, TableOfFiles) {
          EXPECT_EQ(k.st.parallel_port_address, 0);
        },
        R"(ft736.cfg line 15, field 1: "LPT1" is not a whole number (parallel port address))"},
+      {"a NUL as the field separator", with_line(17, std::string("\"\0\"", 3)),
+       [](const app::Kestrel& k) {
+         EXPECT_EQ(k.st.field_separator, "|") << "the default";
+         EXPECT_EQ(k.st.meter_hyst_high, Variant::number(140)) << "read before the fault";
+       },
+       R"(ft736.cfg line 17, field 1: "?" holds a control byte, which no setting can hold )"
+       R"((field separator))"},
+      {"a control byte in a bare number", with_line(14, "-5.5\x01"),
+       [](const app::Kestrel& k) { EXPECT_EQ(k.st.utc_offset_hours, 0); },
+       R"(ft736.cfg line 14, field 1: "-5.5?" holds a control byte)"},
+      {"binary junk as the callsign", with_line(2, "\x01\x02\x1b\x7f"),
+       [](const app::Kestrel& k) {
+         EXPECT_EQ(k.st.callsign, "") << "the default";
+         EXPECT_EQ(k.frm_main.txt_status.text(), "");
+       },
+       R"(ft736.cfg line 2, field 1: "????" holds bytes other than printable ASCII characters )"
+       R"((callsign))"},
+      {"a callsign with a letter outside ASCII", with_line(2, "\"G4\xc3\x89" "BC\""),
+       [](const app::Kestrel& k) { EXPECT_EQ(k.st.callsign, ""); },
+       R"(ft736.cfg line 2, field 1: "G4??BC" holds bytes other than printable ASCII)"},
+      {"control bytes in a comment before the callsign are a comment's business",
+       "#\x01note\r\n" + join(written_lines()),
+       [](const app::Kestrel& k) { expect_written_settings(k.st); }, ""},
       {"line numbers count the comment lines", "# note\r\n" + with_line(4, "COM1"),
        [](const app::Kestrel&) {},
        R"(ft736.cfg line 5, field 1: "COM1" is not a whole number (comm port))"},
@@ -516,6 +539,29 @@ TEST(SaveConfiguration, TheMenuItemSaves) {
   r.k.st.callsign = "N0CALL";
   r.k.frm_main.options_save_current.click();
   EXPECT_NE(r.dir.read("ft736.cfg").find("\"N0CALL\""), std::string::npos);
+}
+
+TEST(SaveConfiguration, TheNextStartClearsWhatAKilledSaveLeft) {
+  test::Rig r;
+  r.dir.write("ft736.cfg", join(written_lines()));
+  r.dir.write(".ft736.cfg.k1LLed", "\"# KESTREL Config file for Ver");
+  r.dir.write(".memory.dat.k1LLed", "not a save of ours");
+  app::start_program(r.k);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / ".ft736.cfg.k1LLed"));
+  EXPECT_TRUE(std::filesystem::exists(r.dir.path() / ".memory.dat.k1LLed"));
+  EXPECT_EQ(r.k.st.callsign.substr(0, 5), "G4ABC") << "the old file, whole";
+}
+
+TEST(SaveConfiguration, ALinkedFileStaysALink) {
+  test::Rig r;
+  test::TempDir real;
+  real.write("station.cfg", join(written_lines()));
+  std::filesystem::create_symlink(real.path() / "station.cfg", r.dir.path() / "ft736.cfg");
+  load(r, join(written_lines()));
+  r.k.st.callsign = "N0CALL";
+  r.k.frm_main.options_save_current.click();
+  EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() / "ft736.cfg"));
+  EXPECT_NE(real.read("station.cfg").find("\"N0CALL\""), std::string::npos);
 }
 
 // Data files whose writes fail as a full disk does.
