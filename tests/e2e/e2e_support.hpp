@@ -257,6 +257,7 @@ class Kestrel {
            process_.exitCode() == 0;
   }
   bool running() const { return process_.state() == QProcess::Running; }
+  qint64 pid() const { return process_.processId(); }
   std::string output() {
     return process_.readAllStandardOutput().toStdString() +
            process_.readAllStandardError().toStdString();
