@@ -80,7 +80,8 @@ void external_stop(app::Kestrel& k) {
 void release_outside_control(app::Kestrel& k) {
   auto& st = k.st;
   if (st.wisp_control != "OFF") wisp_stop(k);
-  if (st.winorbit_level != "L0") winorbit_stop(k);
+  // Tracking started by function 4 runs at level 0 and is released all the same.
+  if (st.winorbit_level != "L0" || k.dde_links.winorbit_tracking) winorbit_stop(k);
   if (st.external_control != "OFF") external_stop(k);
   if (st.split_on != "OFF") features::split_disable(k);
 }
