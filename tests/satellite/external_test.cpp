@@ -110,6 +110,20 @@ TEST_F(External, AFrequencyIsTunedAndTheStatusAskedFor) {
   EXPECT_EQ(st.external_control, "ON");
 }
 
+// The client's exchange: a step, then the busy and meter values as the replies
+// to the status queries leave them, with the diagnostic window hidden.
+TEST_F(External, TheClientReadsTheMeterValueAfterAStep) {
+  diag.hide();
+  poke("txt_ext_funct_ctrl", "7");
+  EXPECT_EQ(last(poke_frames("txt_ext_freq", "145.5"), 2),
+            Frames(std::begin(status_queries), std::end(status_queries)));
+  r.serial.receive("01 00 00 00 E7");
+  r.serial.receive("5A 00 00 00 F7");
+  std::string meter;
+  client->request("txt_meter_value", [&](const platform::DdeReply& reply) { meter = reply.value; });
+  EXPECT_EQ(meter, "90");
+}
+
 // A frequency the radio cannot be set to is refused before anything goes out:
 // no band frequency first, no way out of full duplex, and the record keeps
 // what the radio has.
