@@ -38,9 +38,8 @@ struct TrackingSessions : ::testing::Test, LinksRig {
   // The frequency frames (full-duplex receive 1E, transmit 2E, terrestrial 01).
   static Frames with_op(const Frames& f, const std::string& code) {
     Frames out;
-    std::copy_if(f.begin(), f.end(), std::back_inserter(out), [&](const std::string& e) {
-      return !e.starts_with("poke ") && op(e) == code;
-    });
+    std::copy_if(f.begin(), f.end(), std::back_inserter(out),
+                 [&](const std::string& e) { return !e.starts_with("poke ") && op(e) == code; });
     return out;
   }
   static constexpr const char* rs44 = "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE";
