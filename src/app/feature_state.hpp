@@ -19,6 +19,14 @@ struct FeatureState {
     bool alignment_running = false;
   } bands;
 
+  struct Mox {
+    // A double click on the MOX panel latches transmit: the release that ends
+    // the double click does not unkey, the next press does.
+    bool latched = false;
+    bool swallow_release = false;  // the coming mouse-up belongs to a double click
+    bool press_unlatched = false;  // the last press ended a latch: its gesture keys nothing
+  } mox;
+
   struct Wisp {
     std::string last_line;  // the last line followed, as it was taken
   } wisp;

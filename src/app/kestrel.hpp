@@ -76,6 +76,13 @@ struct Kestrel {
     bool winorbit_opening = false;
     // No elevation has come over the WinOrbit link since it was opened.
     bool winorbit_first_due = false;
+    // WinOrbit's doppler rides on the radio frequencies, from winorbit_start to
+    // winorbit_stop: the references hold the satellite's own frequencies and
+    // must not be taken from the radio, or the next correction lands on the last.
+    bool winorbit_tracking = false;
+    // The WinOrbit boxes still hold the values of a session that has ended: the
+    // diagnostic window shows them, the next session must not act on them.
+    bool winorbit_values_old = false;
   } dde_links;
 
   // Where one feature hands values to another that may not be wired in: the

@@ -1,10 +1,14 @@
 #include "links/external.hpp"
 
+#include <optional>
+
+#include "app/messages.hpp"
 #include "app/text.hpp"
 #include "operating/priority.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
@@ -80,7 +84,8 @@ void external_stop(app::Kestrel& k) {
 void release_outside_control(app::Kestrel& k) {
   auto& st = k.st;
   if (st.wisp_control != "OFF") wisp_stop(k);
-  if (st.winorbit_level != "L0") winorbit_stop(k);
+  // Tracking started by function 4 runs at level 0 and is released all the same.
+  if (st.winorbit_level != "L0" || k.dde_links.winorbit_tracking) winorbit_stop(k);
   if (st.external_control != "OFF") external_stop(k);
   if (st.split_on != "OFF") features::split_disable(k);
 }
@@ -97,6 +102,16 @@ void external_frequency(app::Kestrel& k) {
   const std::string& text = k.frm_diagnostic.txt_ext_freq.text();
   if (!external_on(k) || !app::is_number(text)) return;
   const double mhz = app::leading_number(text);
+  // Checked before anything goes out: a value the four bytes cannot carry must
+  // change neither the arrangement nor the band, and the record keeps what the
+  // radio really has. Terrestrial 13 cm is received through the converter.
+  const std::optional<radio::ft736::Band> band = radio::ft736::band_of(mhz);
+  const bool converter = band && radio::ft736::through_converter(radio::ft736::facts_of(*band));
+  if (!radio::encode_frequency(converter ? mhz - k.st.rx_conv_factor_mhz : mhz)) {
+    app::error_print_timed(k, " Receive frequency not sent: the radio cannot be set to " +
+                                  app::freq_text(mhz) + " MHz");
+    return;
+  }
   if (in_full_duplex(k)) tuning::normal_operation(k);
   k.st.rx_freq_mhz = mhz;
   radio::send_rx_freq(k);

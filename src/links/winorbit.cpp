@@ -33,8 +33,26 @@ void winorbit_failed(app::Kestrel& k, const std::string& reason) {
     m.cmd_winorbit.set_back_colour(ui::colour::light_grey);
     m.frm_afc.set_enabled(true);
   }
+  // The references winorbit_stop leaves are the satellite's; AFC OFF after it
+  // must not take them from the doppler-shifted radio.
+  const double downlink = k.st.downlink_at_sat, uplink = k.st.uplink_at_sat;
   winorbit_stop(k);
   if (m.opt_afc_winorbit.checked()) m.OPT_AFC_OFF.select();
+  k.st.downlink_at_sat = downlink;
+  k.st.uplink_at_sat = uplink;
+}
+
+// The values a closed link left are the last session's, not the satellite's
+// now: a new session waits for its own. Emptied without the change events,
+// which would pass the blank on to the antenna data.
+void forget_link_values(app::Kestrel& k) {
+  auto& d = k.frm_diagnostic;
+  for (Control* box : {&d.txt_winorbit_doppler, &d.txt_winorbit_el}) {
+    auto action = std::move(box->on_change);
+    box->on_change = nullptr;
+    box->set_text("");
+    box->on_change = std::move(action);
+  }
 }
 
 LinkFailure on_failure(app::Kestrel& k) {
@@ -99,6 +117,10 @@ void modeinfo_changed(app::Kestrel& k) {
   if (box.text().empty() || !at_level2(k) || box.dde.mode == Control::DdeLink::None) return;
   k.st.sat_selection = box.text();
   Parse_sat_selection(k);
+  // The new set-up takes the doppler the link already holds rather than waiting
+  // for WinOrbit's next change of it; while the links open, the start's own
+  // correction follows.
+  if (!k.dde_links.winorbit_opening) doppler_update(k);
 }
 
 }  // namespace
@@ -132,6 +154,9 @@ void winorbit_start(app::Kestrel& k) {
     m.scr_m_tune.set_visible(false);
     m.scr_s_tune.set_visible(false);
   }
+  if (k.dde_links.winorbit_values_old) forget_link_values(k);
+  k.dde_links.winorbit_values_old = false;
+  k.dde_links.winorbit_tracking = true;
   k.dde_links.winorbit_opening = true;
   k.dde_links.winorbit_first_due = true;
   const bool open = open_winorbit_links(k);
@@ -143,7 +168,16 @@ void winorbit_start(app::Kestrel& k) {
 void winorbit_stop(app::Kestrel& k) {
   auto& st = k.st;
   auto& m = k.frm_main;
+  // The radio frequencies still carry the doppler; the references are the
+  // satellite's own, and the next correction, from whichever source, starts
+  // from them. Releasing the controls would take them from the radio.
+  const bool tracked = k.dde_links.winorbit_tracking;
+  const double downlink = st.downlink_at_sat, uplink = st.uplink_at_sat;
   if (at_level2(k)) release_controls(k);
+  if (tracked) {
+    st.downlink_at_sat = downlink;
+    st.uplink_at_sat = uplink;
+  }
   if (!m.scr_m_tune.visible()) m.scr_m_tune.set_visible(true);
   if (st.split_on == "ON" && !m.scr_s_tune.visible()) m.scr_s_tune.set_visible(true);
   st.winorbit_level = "L0";
@@ -151,6 +185,12 @@ void winorbit_stop(app::Kestrel& k) {
   m.txt_status.set_caption("");
   hide_freq_at_sat(k);
   close_links(k.dde_links.winorbit, winorbit_boxes(k));
+  k.dde_links.winorbit_tracking = false;
+  k.dde_links.winorbit_first_due = false;
+  if (tracked) {
+    k.dde_links.winorbit_values_old = true;
+    st.doppler_mhz = 0;
+  }
 }
 
 void wire_winorbit(app::Kestrel& k) {

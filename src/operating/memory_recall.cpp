@@ -1,5 +1,8 @@
 #include "operating/memory_recall.hpp"
 
+#include <optional>
+#include <string>
+
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
@@ -99,6 +102,22 @@ void update_band_freq(app::Kestrel& k, const std::string& freq_text) {
   if (const std::optional<std::size_t> slot = radio::band_slot(*band)) k.st.band_freq[*slot] = f;
 }
 
+namespace {
+
+// A name the line could not carry back: the separator would split it, a line
+// end would break the line, a leading "#" makes the line a comment, and a
+// double quote is taken as quoting by readers that split such lines into fields.
+std::optional<std::string> unusable_memory_name(const std::string& name, const std::string& sep) {
+  if (!sep.empty() && name.find(sep) != std::string::npos)
+    return "The name may not hold the field separator \"" + sep + "\"";
+  if (name.find('"') != std::string::npos) return "The name may not hold a double quote";
+  if (name.find_first_of("\r\n") != std::string::npos) return "The name must be one line";
+  if (name.front() == '#') return "The name may not start with \"#\"";
+  return std::nullopt;
+}
+
+}  // namespace
+
 void save_memory(app::Kestrel& k) {
   const auto& st = k.st;
   std::string name = app::input_box(k, "Enter Name for Memory Location");
@@ -107,6 +126,10 @@ void save_memory(app::Kestrel& k) {
     return;
   }
   const std::string& sep = st.field_separator;
+  if (std::optional<std::string> why = unusable_memory_name(name, sep)) {
+    app::message_box(k, *why + " - Data not saved");
+    return;
+  }
   std::string line = name + sep + app::shortest(st.rx_freq_mhz) + sep +
                      app::shortest(st.mem_azimuth) + sep + app::shortest(st.mem_elevation) + sep +
                      st.rx_mode + sep + st.rpt_direction + app::shortest(st.rpt_offset_khz) + sep +

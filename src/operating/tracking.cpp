@@ -105,12 +105,17 @@ void unlock_tuning(app::Kestrel& k) {
 void afc_off(app::Kestrel& k) {
   auto& m = k.frm_main;
   auto& st = k.st;
+  // The radio frequencies carry WinOrbit's doppler while it tracks; the
+  // references are the satellite's own and stay.
+  const bool tracked = k.dde_links.winorbit_tracking;
   // A level-2 link is WinOrbit in control: AFC OFF does not end it.
   if (!winorbit_in_control(k) && k.hooks.winorbit_stop) k.hooks.winorbit_stop();
   app::show_help(k, "");
   m.OPT_AFC_OFF.select();
-  if (st.rx_freq_mhz > 0) st.downlink_at_sat = st.rx_freq_mhz;
-  if (st.tx_freq_mhz > 0) st.uplink_at_sat = st.tx_freq_mhz;
+  if (!tracked) {
+    if (st.rx_freq_mhz > 0) st.downlink_at_sat = st.rx_freq_mhz;
+    if (st.tx_freq_mhz > 0) st.uplink_at_sat = st.tx_freq_mhz;
+  }
   bars_to_zero(k);
   m.scr_m_tune.set_enabled(true);
   if (split_on(k)) m.scr_s_tune.set_enabled(true);
@@ -167,6 +172,10 @@ void doppler_update(app::Kestrel& k) {
   auto& diag = k.frm_diagnostic;
   // No correction while the satellite is at or below the horizon.
   if (app::leading_number(diag.txt_winorbit_el.text()) <= 0) return;
+  // At level 2 the set-up comes with WinOrbit's mode information: until one has
+  // put the radio in full duplex there is no satellite to correct, only the
+  // terrestrial frequency.
+  if (winorbit_in_control(k) && st.full_duplex != "ON") return;
   // The tracker's frequencies replace its own older ones still waiting to go out.
   radio::TrackerUpdate update(k);
   st.doppler_mhz = app::leading_number(diag.txt_winorbit_doppler.text()) / 1000000.0;

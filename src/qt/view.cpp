@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <exception>
@@ -367,6 +368,29 @@ void View::draw(Item& it) {
     draw_timer(it);
 }
 
+// A panel used as a button shows its access letter underlined; a label draws
+// no key of its own, so the letter is given one here, and Alt with it clicks
+// the panel as the mouse does (while it is there and enabled).
+void View::panel_access_key(Item& it, const QString& caption) {
+  auto* key = it.w->findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly);
+  const QKeySequence seq = QKeySequence::mnemonic(caption);
+  if (seq.isEmpty()) {
+    delete key;
+    return;
+  }
+  if (!key) {
+    key = new QShortcut(it.w);
+    key->setContext(Qt::WindowShortcut);
+    ui::Control* c = it.c;
+    QWidget* w = it.w;
+    QObject::connect(key, &QShortcut::activated, w, [this, c, w] {
+      if (!c->enabled() || !w->isVisible()) return;
+      dispatcher_.run_for(*c, [c] { c->click(); });
+    });
+  }
+  key->setKey(seq);
+}
+
 void View::draw_widget(Item& it) {
   const ui::Control& c = *it.c;
   QWidget* w = it.w;
@@ -391,7 +415,10 @@ void View::draw_widget(Item& it) {
     case Kind::Label:
     case Kind::Picture: {
       auto* p = static_cast<PanelLabel*>(w);
-      if (p->text() != text) p->setText(text);
+      if (p->text() != text) {
+        p->setText(text);
+        if (c.kind() == Kind::Panel) panel_access_key(it, text);
+      }
       if (c.kind() == Kind::Label) p->setAutoFillBackground(c.back_colour() != ui::colour::none);
       set_colours(p, QPalette::Window, QPalette::WindowText, c);
       break;

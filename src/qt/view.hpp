@@ -151,6 +151,7 @@ class View : public QObject {
   void connect_widget(Item& it);
   void draw(Item& it);
   void draw_widget(Item& it);
+  void panel_access_key(Item& it, const QString& caption);
   void draw_menu(Item& it);
   void draw_timer(Item& it);
   void draw_window();

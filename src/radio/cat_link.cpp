@@ -164,6 +164,39 @@ void ptt_off(app::Kestrel& k) {
   send_frame(k, frame(ft736::op::ptt_off));
 }
 
+void mox_pressed(app::Kestrel& k) {
+  auto& mox = k.features.mox;
+  mox.swallow_release = false;
+  // A press on a latched transmitter unkeys it, and its own release and double
+  // click key nothing again.
+  mox.press_unlatched = mox.latched && k.st.mox_on == "TRUE";
+  mox.latched = false;
+  if (mox.press_unlatched) return ptt_off(k);
+  ptt_on(k);
+}
+
+void mox_released(app::Kestrel& k) {
+  auto& mox = k.features.mox;
+  if (mox.swallow_release || mox.press_unlatched) {
+    mox.swallow_release = false;
+    return;
+  }
+  ptt_off(k);
+}
+
+void mox_double_clicked(app::Kestrel& k) {
+  auto& mox = k.features.mox;
+  mox.swallow_release = true;
+  if (mox.press_unlatched) return;
+  if (k.st.mox_on == "FALSE") {
+    ptt_on(k);
+    mox.latched = true;
+  } else {
+    ptt_off(k);
+    mox.latched = false;
+  }
+}
+
 void query_squelch(app::Kestrel& k) { send_frame(k, frame(ft736::op::read_squelch)); }
 void query_smeter(app::Kestrel& k) { send_frame(k, frame(ft736::op::read_smeter)); }
 
@@ -201,14 +234,11 @@ void wire_cat_link(app::Kestrel& k) {
   };
   m.CAT_DUP_ON.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_on)); };
   m.CAT_DUP_OFF.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_off)); };
-  m.panel_mox.on_mouse_down = [&k] { ptt_on(k); };
-  m.panel_mox.on_mouse_up = [&k] { ptt_off(k); };
-  m.panel_mox.on_double_click = [&k] {
-    if (k.st.mox_on == "FALSE")
-      ptt_on(k);
-    else
-      ptt_off(k);
-  };
+  // Held, the panel keys while the button is down. A double click (press,
+  // release, double click, release) latches transmit until the next press.
+  m.panel_mox.on_mouse_down = [&k] { mox_pressed(k); };
+  m.panel_mox.on_mouse_up = [&k] { mox_released(k); };
+  m.panel_mox.on_double_click = [&k] { mox_double_clicked(k); };
 }
 
 }  // namespace kestrel::radio

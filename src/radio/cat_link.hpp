@@ -46,6 +46,10 @@ void cat_off_last(app::Kestrel& k, bool cat_was_on = true);
 bool cat_idle(const app::Kestrel& k);
 void ptt_on(app::Kestrel& k);
 void ptt_off(app::Kestrel& k);
+// The MOX panel's mouse: held keys, a double click latches until the next press.
+void mox_pressed(app::Kestrel& k);
+void mox_released(app::Kestrel& k);
+void mox_double_clicked(app::Kestrel& k);
 void query_squelch(app::Kestrel& k);
 void query_smeter(app::Kestrel& k);
 

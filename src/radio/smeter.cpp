@@ -13,7 +13,9 @@ constexpr double gauge_per_meter_unit = 1.3;
 
 void smeter_reply(app::Kestrel& k, std::uint8_t v) {
   k.st.smeter_byte = v;
-  if (k.frm_diagnostic.visible()) k.frm_diagnostic.txt_meter_value.set_text(std::to_string(v));
+  // Kept current whether or not the diagnostic window shows: a client of the
+  // Info topic reads it after each step, as it reads the busy value.
+  k.frm_diagnostic.txt_meter_value.set_text(std::to_string(v));
   k.frm_main.Guage_s_meter.set_fvalue(gauge_per_meter_unit * v);
   if (k.hooks.smeter_reading) k.hooks.smeter_reading(v);
   if (k.hooks.disc_afc_correct) k.hooks.disc_afc_correct(v);

@@ -127,6 +127,34 @@ TEST_F(MainWindowView, AClickOnAnyEnabledWidgetReachesItsControlsSlot) {
   EXPECT_FALSE(shown_checked(widget("opt_2m")));
 }
 
+// Alt with the underlined letter clicks a panel used as a button, as it clicks
+// a command button (whose click Qt delivers later, animated); a disabled panel
+// takes no key.
+TEST_F(MainWindowView, AltWithTheAccessLetterClicksPanelsAndButtons) {
+  view->top()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view->top()));
+  struct Row {
+    ui::Control* control;
+    Qt::Key key;
+  } rows[] = {{&window.cmd_sat_mode, Qt::Key_S},
+              {&window.cmd_timer, Qt::Key_T},
+              {&window.cmd_split, Qt::Key_R}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.control->name());
+    int clicks = 0;
+    row.control->on_click = [&clicks] { ++clicks; };
+    row.control->set_enabled(true);
+    view->sync();
+    QTest::keyClick(view->top(), row.key, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    row.control->set_enabled(false);
+    view->sync();
+    QTest::keyClick(view->top(), row.key, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1) << "disabled";
+    row.control->on_click = nullptr;
+  }
+}
+
 TEST_F(MainWindowView, TriggeringAMenuItemReachesItsSlot) {
   for (const MenuRow& row : main_window_menus) {
     Control* c = window.find(row.name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "radio/cat_link.hpp"
 #include "support/fakes.hpp"
 
@@ -59,6 +62,40 @@ TEST(CatLink, MoxDoubleClickToggles) {
   r.k.frm_main.panel_mox.double_click();
   EXPECT_EQ(r.k.st.mox_on, "FALSE");
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 08", "00 00 00 00 88"}));
+}
+
+// The panel's mouse as the desktop delivers it: a double click is press,
+// release, double click, release.
+TEST(CatLink, MoxDoubleClickLatchesTransmitUntilTheNextPress) {
+  const std::string down = "down", up = "up", dbl = "double";
+  const std::string key = "00 00 00 00 08", unkey = "00 00 00 00 88";
+  struct Row {
+    const char* what;
+    std::vector<std::string> gestures;
+    Frames frames;
+    const char* mox_on;
+  } rows[] = {
+      {"held", {down, up}, {key, unkey}, "FALSE"},
+      {"double click", {down, up, dbl, up}, {key, unkey, key}, "TRUE"},
+      {"double click, then a click", {down, up, dbl, up, down, up}, {key, unkey, key, unkey},
+       "FALSE"},
+      {"double click twice", {down, up, dbl, up, down, up, dbl, up}, {key, unkey, key, unkey},
+       "FALSE"},
+      {"unlatched, then held", {down, up, dbl, up, down, up, down, up},
+       {key, unkey, key, unkey, key, unkey}, "FALSE"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::Rig r;
+    auto& mox = r.k.frm_main.panel_mox;
+    for (const std::string& g : row.gestures) {
+      if (g == down) mox.mouse_down();
+      if (g == up) mox.mouse_up();
+      if (g == dbl) mox.double_click();
+    }
+    EXPECT_EQ(r.frames(), row.frames);
+    EXPECT_EQ(r.k.st.mox_on, row.mox_on);
+  }
 }
 
 TEST(CatLink, KeyingWithDigitalSquelchOnSwitchesItOffFirst) {

@@ -49,11 +49,11 @@ TEST_F(Replies, MeterReplyDrivesTheGaugeAndTheHooks) {
   EXPECT_EQ(r.serial.bytes_waiting(), 0u);
 }
 
-TEST_F(Replies, MeterValueBoxIsWrittenOnlyWhileTheDiagnosticWindowShows) {
+TEST_F(Replies, MeterValueBoxIsKeptCurrentWithTheDiagnosticWindowHidden) {
   r.k.frm_diagnostic.hide();
   r.k.frm_diagnostic.txt_meter_value.set_text("7");
   r.serial.receive("FF 00 00 00 F7");
-  EXPECT_EQ(r.k.frm_diagnostic.txt_meter_value.text(), "7");
+  EXPECT_EQ(r.k.frm_diagnostic.txt_meter_value.text(), "255");
   EXPECT_DOUBLE_EQ(m.Guage_s_meter.fvalue(), 1.3 * 255);
 }
 

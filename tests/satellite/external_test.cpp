@@ -110,6 +110,52 @@ TEST_F(External, AFrequencyIsTunedAndTheStatusAskedFor) {
   EXPECT_EQ(st.external_control, "ON");
 }
 
+// The client's exchange: a step, then the busy and meter values as the replies
+// to the status queries leave them, with the diagnostic window hidden.
+TEST_F(External, TheClientReadsTheMeterValueAfterAStep) {
+  diag.hide();
+  poke("txt_ext_funct_ctrl", "7");
+  EXPECT_EQ(last(poke_frames("txt_ext_freq", "145.5"), 2),
+            Frames(std::begin(status_queries), std::end(status_queries)));
+  r.serial.receive("01 00 00 00 E7");
+  r.serial.receive("5A 00 00 00 F7");
+  std::string meter;
+  client->request("txt_meter_value", [&](const platform::DdeReply& reply) { meter = reply.value; });
+  EXPECT_EQ(meter, "90");
+}
+
+// A frequency the radio cannot be set to is refused before anything goes out:
+// no band frequency first, no way out of full duplex, and the record keeps
+// what the radio has.
+TEST_F(External, AFrequencyTheRadioCannotTakeSendsNothing) {
+  struct Row {
+    const char* what;
+    const char* value;
+    const char* named;
+    bool full_duplex;
+  } rows[] = {
+      {"between 6 m and 2 m", "65", "65.00000", false},
+      {"above 23 cm", "2000", "2000.00000", false},
+      {"below every band", "12.5", "12.50000", false},
+      {"from full duplex", "65", "65.00000", true},
+  };
+  poke("txt_ext_funct_ctrl", "7");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    poke("txt_ext_freq", "145.5");
+    if (row.full_duplex) poke("txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
+    take();
+    r.k.frm_errors.txt_lines.clear_items();
+    const double before = st.rx_freq_mhz;
+    EXPECT_EQ(poke_frames("txt_ext_freq", row.value), Frames{});
+    EXPECT_EQ(st.rx_freq_mhz, before);
+    EXPECT_TRUE(m.opt_2m.checked());
+    EXPECT_EQ(st.full_duplex, row.full_duplex ? "ON" : "OFF");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(row.named), std::string::npos) << errors()[0];
+  }
+}
+
 TEST_F(External, AMemoryIsRecalledAndTheStatusAskedFor) {
   poke("txt_ext_funct_ctrl", "7");
   poke("txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 
 #include "program/startup.hpp"
 #include "program/wiring.hpp"
@@ -295,8 +298,7 @@ TEST(LoadConfiguration, TableOfFiles) {
          EXPECT_EQ(k.st.utc_offset_hours, 0);
        },
        R"(ft736.cfg line 12, field 1: "fast" is not a whole number (delay count))"},
-      {"a delay count of more than a second a frame is capped and said",
-       with_line(12, "5000000"),
+      {"a delay count of more than a second a frame is capped and said", with_line(12, "5000000"),
        [](const app::Kestrel& k) {
          EXPECT_EQ(k.st.cat_delay_count, 1'000'000u);
          EXPECT_EQ(k.st.field_separator, "/") << "reading goes on after it";
@@ -631,6 +633,62 @@ TEST(SaveConfiguration, NumbersCarryAPeriodInACommaLocale) {
   EXPECT_EQ(back.k.st.rx_conv_factor_mhz, 2256.5);
   EXPECT_EQ(back.k.st.band_freq[app::band_6m], 50.2);
   EXPECT_EQ(back.k.st.utc_offset_hours, -5.5);
+}
+
+// The README sends an operator whose radio misses commands to a line of the
+// file: that line, counted as the program's own messages count, must be the
+// pacing count, in the shipped example and in a file the program saved.
+std::string source_text(const std::string& name) {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../.." / name,
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string with_line_of(const std::string& file, int n, const std::string& text) {
+  std::string out;
+  std::istringstream in(file);
+  std::string l;
+  for (int i = 1; std::getline(in, l); ++i) out += (i == n ? text + "\r" : l) + "\n";
+  return out;
+}
+
+TEST(ConfigFile, TheLineTheReadmeNamesForThePacingCountHoldsIt) {
+  const std::string readme = source_text("README.md");
+  ASSERT_FALSE(readme.empty());
+  struct Row {
+    const char* what;
+    std::regex named;
+    std::function<std::string()> file;
+  } rows[] = {
+      {"the shipped example",
+       std::regex(R"(pacing count[^|]*?line (\d+) of( the shipped)? `examples/ft736\.cfg`)"),
+       [] { return source_text("examples/ft736.cfg"); }},
+      {"a saved file", std::regex(R"(pacing count[^|]*?line (\d+) of a file KESTREL saved)"),
+       [] {
+         test::Rig saved;
+         EXPECT_TRUE(save_configuration(saved.k).ok);
+         return saved.dir.read("ft736.cfg");
+       }},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string file = row.file();
+    ASSERT_FALSE(file.empty());
+    int places = 0;
+    for (auto m = std::sregex_iterator(readme.begin(), readme.end(), row.named);
+         m != std::sregex_iterator(); ++m, ++places) {
+      const int n = std::stoi((*m)[1]);
+      SCOPED_TRACE("line " + std::to_string(n));
+      test::Rig r;
+      ConfigResult res = load(r, with_line_of(file, n, "40000"));
+      EXPECT_TRUE(res.ok) << res.problem;
+      EXPECT_EQ(r.k.st.cat_delay_count, 40000u);
+      EXPECT_NE(r.k.st.watchdog_minutes, Variant::number(40000)) << "the watchdog minutes";
+    }
+    EXPECT_EQ(places, 2) << "the pacing section and the troubleshooting table";
+  }
 }
 
 }  // namespace

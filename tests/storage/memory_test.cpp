@@ -285,6 +285,29 @@ TEST_F(Memories, AnEmptyNameSavesNothing) {
   EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "memory.dat"));
 }
 
+// A name the line cannot carry back is refused with a message, and nothing is
+// written.
+TEST_F(Memories, ANameTheLineCannotCarryIsRefused) {
+  struct Row {
+    const char* name;
+    const char* says;
+  } rows[] = {
+      {"A|B", "The name may not hold the field separator \"|\" - Data not saved"},
+      {"Rpt \"North\"", "The name may not hold a double quote - Data not saved"},
+      {"Two\r\nlines", "The name must be one line - Data not saved"},
+      {"Line\nend", "The name must be one line - Data not saved"},
+      {"#1", "The name may not start with \"#\" - Data not saved"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    r.prompts.messages.clear();
+    r.prompts.answers.push_back(row.name);
+    m.options_save_mem.click();
+    EXPECT_EQ(r.prompts.messages, Lines{row.says});
+    EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "memory.dat"));
+  }
+}
+
 TEST_F(Memories, ALastLineWithoutItsEndIsNotJoinedByTheNextSave) {
   r.dir.write("memory.dat", "Old|145.6|0|0|FM|-600|OFF|0|NONE");
   r.prompts.answers.push_back("New");
