@@ -5,6 +5,11 @@
 // and carries on: it still answers on its Info topic and ends cleanly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <algorithm>
 #include <filesystem>
@@ -117,6 +122,32 @@ TEST_F(Faults, ARadioTakenAwayAndBroughtBackBehindItsLinkIsBroughtUpToDate) {
   EXPECT_EQ(count_of(said(), " is back;"), 1u) << said();
   EXPECT_EQ(count_of(said(), "again"), 0u) << said();
   expect_alive();
+}
+
+TEST_F(Faults, ElevenHundredDdeConnectionsOpenedAndClosedLeaveTheInfoTopicAnswering) {
+  SimOnPty radio(dir.path() / "wire.hex");
+  start_on(radio);
+  // KESTREL keeps the usual 1024 descriptors; this side needs more to hold
+  // every connection open at once.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 1200) GTEST_SKIP() << "needs 1200 descriptors, may have " << limit.rlim_max;
+  const rlimit saved = limit;
+  limit.rlim_cur = limit.rlim_max;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const sockaddr_un addr = unix_address(runtime / "kestrel-dde" / "kestrel");
+  std::vector<int> held;
+  for (int i = 0; i < 1100; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    held.push_back(fd);
+    // Blocking: a full backlog holds this side until KESTREL takes one more.
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << i;
+  }
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  expect_alive();
+  EXPECT_TRUE(fs::exists(runtime / "kestrel-dde" / "kestrel"));
 }
 
 // kestrel-dde advise on an item the burst below keeps changing.
