@@ -99,6 +99,9 @@ struct Kestrel {
     std::function<void()> wisp_stop;
     // External code 1000 ends the program as File, Exit does; the program fills it.
     std::function<void()> exit_program;
+    // The serial line came back after CAT on was sent again: the program sends
+    // the radio's state in the order start-up does.
+    std::function<void()> radio_restored;
   } hooks;
 
   // The S-meter log, held open while logging is on.

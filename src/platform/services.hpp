@@ -32,6 +32,9 @@ class SerialPort {
   std::function<void()> on_receive;
   // Raised once when an open port fails while running (adapter pulled).
   std::function<void(const std::string&)> on_failure;
+  // Raised once when a port that failed is open again on the same device (the
+  // adapter plugged back in); the radio may have missed what was sent meanwhile.
+  std::function<void()> on_restored;
 };
 
 // The pacing pause in front of a CAT frame, timed by the event loop so that

@@ -190,6 +190,26 @@ void end_program(Kestrel& k) {
   k.ended = true;
 }
 
+// The line to the radio is back after CAT on went out again: what the window
+// shows goes to the radio in start-up's order, full duplex first because the
+// radio takes the full-duplex frequency and mode frames only in satellite mode,
+// then the frequencies, the modes, the tone and the shift (which also carries
+// a split). Nothing in the window changes.
+void resend_radio_state(Kestrel& k) {
+  Station& st = k.st;
+  const bool duplex = st.full_duplex == "ON";
+  radio::send_frame(k, radio::frame(duplex ? radio::ft736::op::full_duplex_on
+                                           : radio::ft736::op::full_duplex_off));
+  radio::send_rx_freq(k);
+  if (duplex) radio::send_tx_freq(k);
+  radio::send_rx_mode(k);
+  if (duplex) radio::send_tx_mode(k);
+  if (st.ctcss_mode != "OFF" && st.ctcss_tone_hz != 0) features::send_ctcss_tone(k);
+  features::send_ctcss_mode(k);
+  features::send_rpt_direction(k);
+  features::send_rpt_offset(k);
+}
+
 void close_main_window(Kestrel& k) {
   if (k.ended) return;
   end_program(k);
@@ -206,6 +226,7 @@ void wire_startup(Kestrel& k) {
   k.frm_main.on_close = [&k] { close_main_window(k); };
   k.frm_main.file_exit.on_click = [&k] { exit_program(k); };
   k.hooks.exit_program = [&k] { exit_program(k); };
+  k.hooks.radio_restored = [&k] { resend_radio_state(k); };
 }
 
 }  // namespace kestrel::app

@@ -18,6 +18,9 @@ void check_decimal_point(Kestrel& k);
 void close_main_window(Kestrel& k);
 // File, Exit: WinOrbit stopped when selected, log closed, CAT off last, the program ends.
 void exit_program(Kestrel& k);
+// After the serial line came back: the radio's state as the window shows it,
+// sent in start-up's order.
+void resend_radio_state(Kestrel& k);
 void wire_startup(Kestrel& k);
 
 }  // namespace kestrel::app

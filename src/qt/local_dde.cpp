@@ -6,10 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalServer>
+#include <QSocketNotifier>
 #include <QLocalSocket>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -451,36 +452,59 @@ std::unique_ptr<platform::DdeConversation> LocalDdeClient::connect(const std::st
 
 class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
  public:
-  Service(std::string name, std::filesystem::path path, DdeDeliver deliver)
-      : name_(std::move(name)), path_(std::move(path)), deliver_(std::move(deliver)) {}
+  using Clock = std::chrono::steady_clock;
+  // At most this many clients at once; a new one takes the place of the one idle longest.
+  static constexpr std::size_t max_connections = LocalDdeServer::max_connections;
+
+  Service(std::string name, std::filesystem::path path, DdeDeliver deliver,
+          std::function<void(const std::string&)> on_trouble)
+      : name_(std::move(name)),
+        path_(std::move(path)),
+        deliver_(std::move(deliver)),
+        on_trouble_(std::move(on_trouble)) {}
   ~Service() { stop(); }
 
   bool listening() const { return listener_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }
   std::map<std::string, platform::DdeProvider*> topics;  // by folded topic name
 
+  // Listens on its own socket rather than through QLocalServer: that one closes
+  // itself and removes the socket when accept() fails once, and a process out
+  // of descriptors would lose its service for the rest of the run.
   std::string start() {
     std::string why = claim_socket_path(path_);
     if (!why.empty()) return why;
-    auto* listener = new QLocalServer;
-    listener->setSocketOptions(QLocalServer::NoOptions);
-    if (!listener->listen(QString::fromStdString(path_.string()))) {
-      why = "cannot listen on " + path_.string() + ": " + listener->errorString().toStdString();
-      delete listener;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path_.string().size() >= sizeof addr.sun_path) return path_.string() + " is too long";
+    std::memcpy(addr.sun_path, path_.c_str(), path_.string().size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return "cannot listen on " + path_.string() + ": " + describe_errno(errno);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, max_connections) != 0) {
+      why = "cannot listen on " + path_.string() + ": " + describe_errno(errno);
+      ::close(fd);
       return why;
     }
     struct stat st {};
     if (::chmod(path_.c_str(), 0600) != 0 || ::lstat(path_.c_str(), &st) != 0) {
       why = "cannot make " + path_.string() + " private: " + describe_errno(errno);
-      listener->close();
-      delete listener;
+      ::close(fd);
+      ::unlink(path_.c_str());
       return why;
     }
     inode_ = st.st_ino;
-    listener_ = listener;
+    listen_fd_ = fd;
+    listener_ = new QSocketNotifier(fd, QSocketNotifier::Read);
     std::weak_ptr<Service> self = weak_from_this();
-    QObject::connect(listener_, &QLocalServer::newConnection, listener_, [self] {
+    QObject::connect(listener_, &QSocketNotifier::activated, listener_, [self] {
       if (auto s = self.lock()) s->accept();
+    });
+    retry_ = new QTimer;
+    retry_->setSingleShot(true);
+    retry_->setInterval(accept_retry_ms);
+    QObject::connect(retry_, &QTimer::timeout, retry_, [self] {
+      if (auto s = self.lock()) s->resume_accepting();
     });
     return {};
   }
@@ -491,9 +515,15 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     connections_.clear();
     if (!listener_) return;
     QObject::disconnect(listener_, nullptr, nullptr, nullptr);
-    listener_->close();
+    listener_->setEnabled(false);
     listener_->deleteLater();
     listener_ = nullptr;
+    QObject::disconnect(retry_, nullptr, nullptr, nullptr);
+    retry_->stop();
+    retry_->deleteLater();
+    retry_ = nullptr;
+    ::close(listen_fd_);
+    listen_fd_ = -1;
     // Remove the socket unless another server has taken the name meanwhile.
     struct stat st {};
     if (::lstat(path_.c_str(), &st) == 0 && st.st_ino == inode_) ::unlink(path_.c_str());
@@ -532,25 +562,70 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     bool busy = false, closed = false, peer_gone = false;
     // A poke's frames are on their way; its answer and the next line wait.
     bool waiting = false;
+    Clock::time_point last_active;  // when it last sent anything
   };
+
+  void close_longest_idle() {
+    std::shared_ptr<Connection> idle;
+    for (auto& c : connections_)
+      if (!c->busy && (!idle || c->last_active < idle->last_active)) idle = c;
+    if (idle) close_connection(*idle);
+  }
+
+  void accept_failed(int error) {
+    listener_->setEnabled(false);
+    retry_->start();
+    // Said once for a spell of trouble: Linux takes the descriptor before it
+    // looks for a connection, so even an accept that finds none fails while
+    // the process is short, and a success in between does not end the spell.
+    const Clock::time_point now = Clock::now();
+    const bool new_spell = !trouble_seen_ || now - last_trouble_ > quiet_spell;
+    trouble_seen_ = true;
+    last_trouble_ = now;
+    if (new_spell && on_trouble_)
+      ask([&] {
+        on_trouble_("The DDE server " + name_ + " cannot take a new connection (" +
+                    describe_errno(error) + "); it takes them again as soon as it can");
+      });
+  }
+
+  void resume_accepting() {
+    if (!listener_) return;
+    retry_->stop();
+    listener_->setEnabled(true);
+    accept();
+  }
   // Lines handled per pass of the event loop, so one client's burst does not
   // hold the UI while the others and the radio wait.
   static constexpr int lines_per_pass = 100;
 
+  // Takes what waits on the listening socket. Out of descriptors, accepting
+  // pauses for a moment (the clients wait in the backlog) and is tried again,
+  // at once when one of ours closes.
   void accept() {
-    while (listener_ && listener_->hasPendingConnections()) {
-      QLocalSocket* socket = listener_->nextPendingConnection();
-      if (!socket) break;
-      socket->setParent(nullptr);
-      std::optional<uid_t> uid = peer_uid(socket->socketDescriptor());
+    while (listener_) {
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        return accept_failed(errno);
+      }
+      std::optional<uid_t> uid = peer_uid(fd);
       if (!uid || *uid != ::geteuid()) {
-        socket->abort();
-        socket->deleteLater();
+        ::close(fd);
+        continue;
+      }
+      if (connections_.size() >= max_connections) close_longest_idle();
+      auto* socket = new QLocalSocket;
+      if (!socket->setSocketDescriptor(fd)) {
+        ::close(fd);
+        delete socket;
         continue;
       }
       socket->setReadBufferSize(static_cast<qint64>(dde_wire::max_line));
       auto c = std::make_shared<Connection>();
       c->socket = socket;
+      c->last_active = Clock::now();
       connections_.push_back(c);
       std::weak_ptr<Service> self = weak_from_this();
       std::weak_ptr<Connection> conn = c;
@@ -579,6 +654,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
   void pump(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->busy) return;
     c->busy = true;
+    c->last_active = Clock::now();
     std::shared_ptr<Service> keep = shared_from_this();
     int handled = 0;
     bool more = false;
@@ -741,12 +817,25 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     c.socket->abort();
     c.socket->deleteLater();
     std::erase_if(connections_, [&c](const auto& p) { return p.get() == &c; });
+    // A descriptor is free again: a client waiting in the backlog comes in now.
+    if (retry_ && retry_->isActive())
+      QTimer::singleShot(0, retry_, [self = weak_from_this()] {
+        if (auto s = self.lock()) s->resume_accepting();
+      });
   }
+
+  static constexpr int accept_retry_ms = 100;
+  static constexpr auto quiet_spell = std::chrono::minutes(1);
 
   std::string name_;
   std::filesystem::path path_;
   DdeDeliver deliver_;
-  QLocalServer* listener_ = nullptr;
+  std::function<void(const std::string&)> on_trouble_;
+  int listen_fd_ = -1;
+  QSocketNotifier* listener_ = nullptr;
+  QTimer* retry_ = nullptr;
+  bool trouble_seen_ = false;
+  Clock::time_point last_trouble_;
   ino_t inode_ = 0;
   std::vector<std::shared_ptr<Connection>> connections_;
 };
@@ -787,7 +876,8 @@ std::unique_ptr<platform::DdePublication> LocalDdeServer::serve(const std::strin
     return nullptr;
   }
   std::shared_ptr<Service>& s = services_[fold(service)];
-  if (!s) s = std::make_shared<Service>(service, dde_socket_path(dir_, service), deliver_);
+  if (!s)
+    s = std::make_shared<Service>(service, dde_socket_path(dir_, service), deliver_, on_trouble);
   std::string key = fold(topic);
   if (s->topics.count(key)) {
     error = service + " already serves topic " + topic;

@@ -60,9 +60,14 @@ class LocalDdeClient : public platform::DdeClient {
   DdeDeliver deliver_;
 };
 
-// The provider is asked through `deliver`, one transaction at a time.
+// The provider is asked through `deliver`, one transaction at a time. Each
+// service takes at most max_connections clients; a new one then takes the place
+// of the one idle longest. Out of descriptors, a service keeps its socket and
+// takes the waiting clients as soon as it can.
 class LocalDdeServer : public platform::DdeServer {
  public:
+  static constexpr std::size_t max_connections = 64;
+
   explicit LocalDdeServer(std::filesystem::path dir = dde_socket_dir(), DdeDeliver deliver = {});
   ~LocalDdeServer() override;
   LocalDdeServer(const LocalDdeServer&) = delete;
@@ -75,6 +80,10 @@ class LocalDdeServer : public platform::DdeServer {
 
   // The socket a served service listens on (empty when it is not served).
   std::filesystem::path socket_of(std::string_view service) const;
+
+  // Said once for a spell of trouble a service cannot help (out of
+  // descriptors), through `deliver`; set before serve().
+  std::function<void(const std::string&)> on_trouble;
 
   class Service;
 

@@ -126,6 +126,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
 
   // Other programs read and poke frm_diagnostic's boxes as service "KESTREL", topic "Info".
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
+  dde_server.on_trouble = [&k](const std::string& text) { app::error_print_timed(k, " " + text); };
   std::string dde_error;
   const auto info_server =
       qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);

@@ -73,6 +73,12 @@ RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
   retry_.setSingleShot(true);
   retry_.setInterval(read_retry_ms);
   connect(&retry_, &QTimer::timeout, this, [this] { read_later(); });
+  connect(&server_, &QTcpServer::acceptError, this,
+          [this](QAbstractSocket::SocketError e) { accept_failed(e); });
+  accept_retry_.setSingleShot(true);
+  accept_retry_.setInterval(accept_retry_ms);
+  connect(&accept_retry_, &QTimer::timeout, this, [this] { resume_accepting(); });
+  clock_.start();
 }
 
 RigctldServer::~RigctldServer() {
@@ -93,6 +99,7 @@ bool RigctldServer::listen(const ListenAddress& where, std::string& error) {
 
 void RigctldServer::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (client_count() >= max_clients) close_longest_idle();
     if (client_count() >= max_clients) {
       socket->abort();
       socket->deleteLater();
@@ -104,6 +111,7 @@ void RigctldServer::accept() {
     auto client = std::make_unique<Client>();
     client->socket = socket;
     client->id = next_id_++;
+    client->last_active_ms = clock_.elapsed();
     Client* c = client.get();
     clients_.push_back(std::move(client));
     connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(*c); });
@@ -112,6 +120,42 @@ void RigctldServer::accept() {
     // Bytes may have come with the connection.
     read(*c);
   }
+}
+
+void RigctldServer::close_longest_idle() {
+  Client* idle = nullptr;
+  for (auto& c : clients_)
+    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms))
+      idle = c.get();
+  if (!idle) return;
+  idle->socket->disconnect(this);
+  idle->socket->abort();
+  drop(*idle);
+}
+
+void RigctldServer::accept_failed(QAbstractSocket::SocketError error) {
+  // Qt has paused accepting; the connections wait in the backlog meanwhile.
+  // Said once for a spell of trouble: Linux takes the descriptor before it
+  // looks for a connection, so even an accept that finds none fails while the
+  // process is short, and a success in between does not end the spell.
+  const qint64 now = clock_.elapsed();
+  const bool new_spell = last_accept_error_ms_ < 0 || now - last_accept_error_ms_ > quiet_spell_ms;
+  last_accept_error_ms_ = now;
+  if (new_spell) {
+    const std::string why = error == QAbstractSocket::SocketResourceError
+                                ? "the program has run out of file descriptors"
+                                : server_.errorString().toStdString();
+    tell(k_, dispatcher_,
+         "the rigctld server cannot take a new connection (" + why +
+             "); it takes them again as soon as it can");
+  }
+  if (!accept_retry_.isActive()) accept_retry_.start();
+}
+
+void RigctldServer::resume_accepting() {
+  server_.resumeAccepting();
+  // Connections that waited meanwhile are taken now, not at the next one.
+  if (server_.hasPendingConnections()) accept();
 }
 
 void RigctldServer::read(Client& c) {
@@ -141,6 +185,7 @@ bool RigctldServer::take_line(Client& c) {
     }
     if (c.socket->bytesAvailable() == 0) return false;
     c.pending += c.socket->read(read_chunk);
+    c.last_active_ms = clock_.elapsed();
     return true;
   }
   const QByteArray line = c.pending.left(end);
@@ -184,6 +229,7 @@ void RigctldServer::finish_line(std::uint64_t id, const std::string& out, bool q
   Client* c = find(id);
   if (!c || c->gone) return;
   c->waiting = false;
+  c->last_active_ms = clock_.elapsed();
   if (!send(*c, out)) return;
   c->socket->flush();
   if (quit) {
@@ -218,6 +264,11 @@ void RigctldServer::drop(Client& c) {
   client->socket->disconnect(this);
   client->socket->deleteLater();
   dispatcher_.run([this] { rigctl::client_disconnected(k_); });
+  // A descriptor is free again.
+  if (accept_retry_.isActive()) {
+    accept_retry_.stop();
+    resume_accepting();
+  }
 }
 
 void RigctldServer::read_later() {

@@ -11,8 +11,14 @@
 // bounded, and a client's bytes are only acted on once its line is complete: a
 // command cut off by a disconnect, an overlong line or one that cannot be read
 // changes nothing. While the operator has a prompt open, clients wait.
+//
+// At most max_clients are connected; a new client then takes the place of the
+// one that has been idle longest. When the process runs out of descriptors the
+// server stops accepting for a moment, says so once on the error window, and
+// takes the waiting connections as soon as it can.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
@@ -46,6 +52,8 @@ class RigctldServer : public QObject {
   // A client whose answers pile up unread beyond this is disconnected.
   static constexpr qint64 max_unread_answers = 64 * 1024;
   static constexpr int max_clients = 64;
+  // How soon accepting is tried again after the process ran out of descriptors.
+  static constexpr int accept_retry_ms = 100;
 
   RigctldServer(app::Kestrel& k, Dispatcher& dispatcher);
   ~RigctldServer() override;
@@ -66,9 +74,15 @@ class RigctldServer : public QObject {
     bool gone = false;      // disconnected while busy: dropped once they end
     bool waiting = false;   // its last line's frames are still on their way
     std::uint64_t id = 0;
+    qint64 last_active_ms = 0;  // when it last sent or was answered
   };
 
   void accept();
+  // Makes room for one more client: the one idle longest goes.
+  void close_longest_idle();
+  // The process is out of descriptors (or the like): accept again shortly.
+  void accept_failed(QAbstractSocket::SocketError error);
+  void resume_accepting();
   void read(Client& c);
   // Takes chunks until one whole line is run; false when nothing more is to be
   // done for the client this turn.
@@ -90,6 +104,11 @@ class RigctldServer : public QObject {
   std::vector<std::unique_ptr<Client>> clients_;
   std::uint64_t next_id_ = 1;
   QTimer retry_;
+  QTimer accept_retry_;
+  QElapsedTimer clock_;
+  // When accepting last failed (-1: never); trouble after a quiet minute is said again.
+  qint64 last_accept_error_ms_ = -1;
+  static constexpr qint64 quiet_spell_ms = 60000;
 };
 
 // Starts the server for --rigctld: says on standard error where it listens;

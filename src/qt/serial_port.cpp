@@ -1,7 +1,11 @@
 #include "qt/serial_port.hpp"
 
 #include <QTime>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 
 namespace kestrel::qt {
@@ -19,6 +23,19 @@ void trace_bytes(bool on, char direction, const platform::Bytes& bytes) {
 
 platform::Bytes bytes_of(const QByteArray& data) {
   return platform::Bytes(data.begin(), data.end());
+}
+
+// Why the line died, in words. Neither Qt's error string nor errno can be
+// trusted here: both may still hold an earlier, unrelated error when the news
+// comes from a read or a poll. So the reason is the kind of error, and whether
+// the device is still there, looked up now.
+std::string failure_reason(QSerialPort::SerialPortError e, const std::string& device) {
+  std::string why = e == QSerialPort::ResourceError ? "the device stopped answering"
+                    : e == QSerialPort::ReadError   ? "it cannot be read"
+                                                    : "it cannot be written";
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) why += "; " + std::string(std::strerror(errno));
+  return why;
 }
 
 }  // namespace
@@ -41,18 +58,25 @@ QtSerialPort::QtSerialPort(std::string device_override, bool trace)
                      if (opening_) return;
                      if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
                          e == QSerialPort::WriteError)
-                       fail(port_.errorString());
+                       fail(QString::fromStdString(failure_reason(e, device_)));
                    });
+  reopen_.setInterval(reopen_interval_ms);
+  QObject::connect(&reopen_, &QTimer::timeout, &port_, [this] { try_reopen(); });
 }
 
 bool QtSerialPort::open(int port_number) {
   device_ = device_override_.empty() ? device_for_port(port_number) : device_override_;
   failed_ = false;
+  reopen_.stop();
   ++generation_;
   if (device_.empty()) {
     error_ = "port " + std::to_string(port_number) + " is not one of 1 to 4";
     return false;
   }
+  return open_device();
+}
+
+bool QtSerialPort::open_device() {
   if (port_.isOpen()) port_.close();
   port_.setPortName(QString::fromStdString(device_));
   // Errors while opening are this call's answer, not a line that died.
@@ -75,6 +99,21 @@ bool QtSerialPort::open(int port_number) {
   }
   error_.clear();
   return true;
+}
+
+// The device is back once it opens again; until then the attempt stays quiet,
+// the reason it died stands.
+void QtSerialPort::try_reopen() {
+  if (!failed_) return reopen_.stop();
+  const std::string reason = error_;
+  ++generation_;
+  if (!open_device()) {
+    error_ = reason;
+    return;
+  }
+  reopen_.stop();
+  failed_ = false;
+  if (on_restored) on_restored();
 }
 
 bool QtSerialPort::write(const platform::Bytes& bytes) {
@@ -111,6 +150,7 @@ void QtSerialPort::fail(const QString& reason) {
         if (generation == generation_) port_.close();
       },
       Qt::QueuedConnection);
+  reopen_.start();
   if (on_failure) on_failure(error_);
 }
 

@@ -18,8 +18,13 @@ namespace kestrel::qt {
 std::string device_for_port(int port_number);
 
 // The radio's line: 4800 baud, no parity, 8 data bits, 2 stop bits, no handshake.
+// A line that dies while running (a USB adapter pulled) is tried again on the
+// same device path every reopen_interval_ms until it opens; a path under
+// /dev/serial/by-id finds the adapter again wherever the kernel puts it.
 class QtSerialPort : public platform::SerialPort {
  public:
+  static constexpr int reopen_interval_ms = 2000;
+
   // device_override: the --device path, used whatever the port number; trace: --trace-cat.
   QtSerialPort(std::string device_override, bool trace);
   bool open(int port_number) override;
@@ -32,8 +37,12 @@ class QtSerialPort : public platform::SerialPort {
 
  private:
   void fail(const QString& reason);
+  // Opens device_ at the radio's settings; false with error_ set otherwise.
+  bool open_device();
+  void try_reopen();
 
   QSerialPort port_;
+  QTimer reopen_;
   std::string device_override_;
   std::string device_;
   std::string error_;

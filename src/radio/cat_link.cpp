@@ -216,8 +216,18 @@ void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_failure = [&k](const std::string& reason) {
     if (k.cat.drop_reported) return;
     k.cat.drop_reported = true;
-    app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " failed (" + reason +
-                                  "); CAT frames are dropped until it works again");
+    app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " is gone (" + reason +
+                                  "); CAT frames are dropped until it is back, tried every 2 s");
+  };
+  // The radio kept its settings, but not what was sent while the line was
+  // down: CAT on first, then the program's view of the radio again.
+  k.svc.serial.on_restored = [&k] {
+    if (k.cat.closed) return;
+    k.cat.drop_reported = false;
+    app::error_print_timed(k, " The serial port " + k.svc.serial.device() +
+                                  " is back; the radio is set to what the window shows");
+    cat_on(k);
+    if (k.hooks.radio_restored) k.hooks.radio_restored();
   };
   auto& m = k.frm_main;
   m.menu_cat_disable.on_click = [&k] {

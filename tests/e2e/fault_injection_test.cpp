@@ -1,9 +1,14 @@
 // Faults from outside while the real kestrel binary runs on the virtual radio:
-// the radio's pseudo-terminal closed under it, a DDE peer killed in the middle
+// the radio's pseudo-terminal closed under it (and brought back), a DDE peer killed in the middle
 // of a hot link, timer.dat deleted, cut short and rewritten while the event
 // timer reads it. Each time the program says so once, where it says anything,
 // and carries on: it still answers on its Info topic and ends cleanly.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <algorithm>
@@ -34,6 +39,11 @@ struct Faults : Station {
     ASSERT_FALSE(radio.path().empty());
     start(radio.path(), [&radio] { return radio.frames(); });
   }
+  // The program on the fixed path `link` the radio keeps pointed at its terminal.
+  void start_on_link(const fs::path& link, SimOnPty& radio) {
+    ASSERT_FALSE(radio.path().empty());
+    start(link.string(), [&radio] { return radio.frames(); });
+  }
   // Everything the program has printed so far (the error window's lines among it).
   const std::string& said() {
     said_ += kestrel->output();
@@ -51,31 +61,93 @@ struct Faults : Station {
   std::string said_;
 };
 
-TEST_F(Faults, ThePseudoTerminalClosedUnderTheProgramIsReportedOnceAndANewOneIsLeftAlone) {
+TEST_F(Faults, ThePseudoTerminalClosedUnderTheProgramIsReportedOnceAndOneElsewhereIsLeftAlone) {
   // S-meter polling on: two frames every second.
   config = replaced(example_file("ft736.cfg"), "\r\n30000\r\n", "\r\n1000\r\n");
+  const fs::path first_link = dir.path() / "radio-first";
   std::optional<SimOnPty> radio;
-  radio.emplace(dir.path() / "first.hex");
-  start_on(*radio);
+  radio.emplace(dir.path() / "first.hex", QStringList{"--link", QString::fromStdString(first_link)});
+  start_on_link(first_link, *radio);
   ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling runs";
 
-  radio.reset();  // the radio's side of the terminal goes away
+  radio.reset();  // the radio's side of the terminal goes away, and its link with it
   ASSERT_TRUE(says("CAT frames are dropped")) << said();
   // Polling goes on writing into the dead line for a few seconds more.
   test::run_events_for(3000);
   EXPECT_EQ(count_of(said(), "CAT frames"), 1u) << said();
   expect_alive();
 
-  // Another virtual radio comes up on a new terminal; the program, still on the
-  // line it was given, does not reach for it and does not complain again.
-  radio.emplace(dir.path() / "second.hex");
+  // Another virtual radio comes up behind another link; the program, still on
+  // the path it was given, does not reach for it and does not complain again.
+  const fs::path second_link = dir.path() / "radio-second";
+  radio.emplace(dir.path() / "second.hex",
+                QStringList{"--link", QString::fromStdString(second_link)});
   ASSERT_FALSE(radio->path().empty());
   info("poke", "txt_ext_funct_ctrl", "7");
   info("poke", "txt_ext_freq", "145.5");
-  test::run_events_for(1500);
+  test::run_events_for(2 * 2000 + 500);
   EXPECT_EQ(count_of(said(), "CAT frames"), 1u) << said();
   EXPECT_TRUE(radio->frames().empty());
   expect_alive();
+}
+
+TEST_F(Faults, ARadioTakenAwayAndBroughtBackBehindItsLinkIsBroughtUpToDate) {
+  config = replaced(example_file("ft736.cfg"), "\r\n30000\r\n", "\r\n1000\r\n");
+  const fs::path link = dir.path() / "by-id-radio";
+  const QStringList behind_link{"--link", QString::fromStdString(link)};
+  std::optional<SimOnPty> radio;
+  radio.emplace(dir.path() / "first.hex", behind_link);
+  start_on_link(link, *radio);
+  ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling runs";
+  // Tuned away from the start-up frequency, so that the radio must be told.
+  info("poke", "txt_ext_funct_ctrl", "7");
+  info("poke", "txt_ext_freq", "145.5");
+  ASSERT_TRUE(wait_for_frame(*radio, "14 55 00 00 01"));
+
+  radio.reset();
+  ASSERT_TRUE(says(" is gone (")) << said();
+  test::run_events_for(5000);  // the adapter stays out for five seconds
+  EXPECT_EQ(count_of(said(), " is gone ("), 1u) << said();
+
+  radio.emplace(dir.path() / "second.hex", behind_link);
+  ASSERT_TRUE(says(" is back;")) << said();
+  ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling resumes";
+  const Frames wire = radio->frames();
+  ASSERT_GE(wire.size(), 3u);
+  EXPECT_EQ(Frames(wire.begin(), wire.begin() + 3),
+            (Frames{"00 00 00 00 00", "00 00 00 00 8E", "14 55 00 00 01"}))
+      << "CAT on, then the current frequency";
+  EXPECT_NE(std::find(wire.begin(), wire.end(), "08 00 00 00 07"), wire.end()) << "and mode";
+  EXPECT_EQ(count_of(said(), " is gone ("), 1u) << said();
+  EXPECT_EQ(count_of(said(), " is back;"), 1u) << said();
+  EXPECT_EQ(count_of(said(), "again"), 0u) << said();
+  expect_alive();
+}
+
+TEST_F(Faults, ElevenHundredDdeConnectionsOpenedAndClosedLeaveTheInfoTopicAnswering) {
+  SimOnPty radio(dir.path() / "wire.hex");
+  start_on(radio);
+  // KESTREL keeps the usual 1024 descriptors; this side needs more to hold
+  // every connection open at once.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 1200) GTEST_SKIP() << "needs 1200 descriptors, may have " << limit.rlim_max;
+  const rlimit saved = limit;
+  limit.rlim_cur = limit.rlim_max;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  const sockaddr_un addr = unix_address(runtime / "kestrel-dde" / "kestrel");
+  std::vector<int> held;
+  for (int i = 0; i < 1100; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    held.push_back(fd);
+    // Blocking: a full backlog holds this side until KESTREL takes one more.
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << i;
+  }
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  expect_alive();
+  EXPECT_TRUE(fs::exists(runtime / "kestrel-dde" / "kestrel"));
 }
 
 // kestrel-dde advise on an item the burst below keeps changing.

@@ -2,7 +2,9 @@
 // so that the program itself is what is measured: 10 000 DDE pokes and 10 000
 // rigctld commands in bursts, each a new receive frequency. Every one is
 // answered and reaches the wire, in the order it was sent, and the program's
-// memory and descriptors stay level from the first burst to the last.
+// memory and descriptors stay level from the first burst to the last. Then at
+// the default pacing, two clients at once, one of them flooding: the other is
+// served between the flood's frames, not after them.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -149,6 +151,71 @@ TEST_F(Load, TenThousandRigctldCommandsInBurstsAreEachAppliedInOrder) {
     return lines;
   };
   run(*client, info_client.server_pid(), 0, commands, "RPRT 0", "rigctld commands");
+}
+
+// At the configuration's own pacing (30 ms a frame), a rigctld client floods
+// the program with frequencies in one write while a DDE client pokes one at a
+// time, each after the last was answered.
+struct PacedLoad : VirtualRadioStation {};
+
+TEST_F(PacedLoad, AClientWaitingItsTurnIsServedBetweenTheFramesOfAFlood) {
+  const std::uint16_t port = free_port();
+  ASSERT_FALSE(sim.path().empty());
+  start(sim.path(), [this] { return sim.frames(); },
+        {"--rigctld", QString("127.0.0.1:%1").arg(port)});
+  std::optional<RigctlLine> flooder;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        flooder.emplace(port);
+        return flooder->connected();
+      },
+      wait_ms));
+  InfoLine polite(runtime);
+  ASSERT_TRUE(polite.connected());
+  ASSERT_TRUE(polite.send(polite.poke_line("txt_ext_funct_ctrl", "7")));
+  ASSERT_TRUE(polite.wait_replies(2));
+  const std::size_t mark = sent();
+
+  // The flood: 200 frequencies in 144 MHz; the polite client's ten in 145 MHz.
+  constexpr int flood = 200, turns = 10;
+  std::string lines;
+  for (int i = 0; i < flood; ++i) lines += "F " + std::to_string(hertz_of(i)) + "\n";
+  ASSERT_TRUE(flooder->send(lines));
+  auto polite_hz = [](int i) { return 145'000'000 + 10'000LL * (i + 1); };
+  for (int i = 0; i < turns; ++i) {
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "%.5f", static_cast<double>(polite_hz(i)) / 1e6);
+    ASSERT_TRUE(polite.send(polite.poke_line("txt_ext_freq", mhz)));
+    ASSERT_TRUE(polite.wait_replies(3 + static_cast<std::size_t>(i), load_wait_ms)) << i;
+  }
+  // Each poke was answered once its frame had left, so all ten are on the
+  // wire, and the flood is still going.
+  Frames wire = frames();
+  std::vector<std::int64_t> flood_seen, polite_seen;
+  for (std::size_t i = mark; i < wire.size(); ++i) {
+    if (!wire[i].ends_with(" 01")) continue;
+    const std::int64_t hz = frequency_of(wire[i]);
+    (hz >= 145'000'000 ? polite_seen : flood_seen).push_back(hz);
+  }
+  ASSERT_EQ(polite_seen.size(), static_cast<std::size_t>(turns));
+  for (int i = 0; i < turns; ++i) EXPECT_EQ(polite_seen[static_cast<std::size_t>(i)], polite_hz(i));
+  EXPECT_LT(flood_seen.size(), static_cast<std::size_t>(flood)) << "served before the flood ended";
+
+  // The flood comes through whole, in its order, every command answered.
+  ASSERT_TRUE(flooder->wait_replies(flood, load_wait_ms));
+  EXPECT_EQ(std::count(flooder->lines().begin(), flooder->lines().end(), "RPRT 0"), flood);
+  // The last answer can come before the radio has noted the last frame.
+  auto flood_on_wire = [&] {
+    flood_seen.clear();
+    wire = frames();
+    for (std::size_t i = mark; i < wire.size(); ++i)
+      if (wire[i].ends_with(" 01") && frequency_of(wire[i]) < 145'000'000)
+        flood_seen.push_back(frequency_of(wire[i]));
+    return flood_seen.size() >= static_cast<std::size_t>(flood);
+  };
+  ASSERT_TRUE(test::run_events_until(flood_on_wire, wait_ms));
+  ASSERT_EQ(flood_seen.size(), static_cast<std::size_t>(flood));
+  for (int i = 0; i < flood; ++i) EXPECT_EQ(flood_seen[static_cast<std::size_t>(i)], hertz_of(i));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "e2e/e2e_support.hpp"
+#include "e2e/info_line.hpp"
 
 namespace kestrel::e2e {
 namespace {
@@ -383,6 +384,20 @@ TEST_F(KestrelAsRigctld, TwentyClientsAtOnce) {
               (std::vector<std::string>{"FM", "12000", "0", "0"}));
   }
   EXPECT_EQ(sent(), (Frames{"14 55 00 00 01"})) << "twenty sets of one frequency: one frame";
+  EXPECT_TRUE(kestrel->running());
+}
+
+TEST_F(KestrelAsRigctld, SeventyIdleClientsDoNotLockOutANewOne) {
+  std::vector<std::unique_ptr<RigctlLine>> idle;
+  for (int i = 0; i < 70; ++i) {
+    idle.push_back(std::make_unique<RigctlLine>(port));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  RigctlLine newcomer(port);
+  ASSERT_TRUE(newcomer.connected());
+  ASSERT_TRUE(newcomer.send("f\n"));
+  ASSERT_TRUE(newcomer.wait_replies(1, wait_ms));
+  EXPECT_EQ(newcomer.lines().front(), "144200000");
   EXPECT_TRUE(kestrel->running());
 }
 

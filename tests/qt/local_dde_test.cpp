@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "qt/descriptors.hpp"
 #include "qt/event_wait.hpp"
 #include "support/fakes.hpp"
 
@@ -533,6 +534,53 @@ TEST_F(LocalDde, EveryCallIntoTheProgramGoesThroughTheDeliverer) {
   EXPECT_TRUE(provider_inside);
   EXPECT_TRUE(reply_inside);
   EXPECT_EQ(delivered, 2) << "the poke on the server, its answer on the client";
+}
+
+TEST_F(LocalDde, AFullServiceClosesTheConnectionIdleLongestToTakeANewOne) {
+  serve();
+  const std::filesystem::path sock = server.socket_of("winorbit");
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (std::size_t i = 0; i < LocalDdeServer::max_connections; ++i) {
+    idle.push_back(std::make_unique<RawClient>(sock));
+    idle.back()->send("CONNECT trackinginfo\n");
+    ASSERT_TRUE(idle.back()->wait_for("OK CONNECT")) << i;
+  }
+  // The first speaks again, so the second is now the one idle longest.
+  idle[0]->send("REQUEST satellitename\n");
+  ASSERT_TRUE(idle[0]->wait_for("VALUE satellitename AO-07"));
+
+  RawClient newcomer(sock);
+  newcomer.send("CONNECT trackinginfo\nREQUEST satellitename\n");
+  EXPECT_TRUE(newcomer.wait_for("VALUE satellitename AO-07"));
+  EXPECT_TRUE(idle[1]->wait_closed());
+  idle[0]->got.clear();
+  idle[0]->send("REQUEST dopplerhertz\n");
+  EXPECT_TRUE(idle[0]->wait_for("VALUE dopplerhertz 0"));
+  for (std::size_t i = 2; i < idle.size(); ++i)
+    EXPECT_EQ(idle[i]->socket.state(), QLocalSocket::ConnectedState) << i;
+}
+
+TEST_F(LocalDde, OutOfDescriptorsTheServiceKeepsItsSocketSaysSoOnceAndTakesTheClientLater) {
+  std::vector<std::string> said;
+  server.on_trouble = [&said](const std::string& text) { said.push_back(text); };
+  serve();
+  const std::filesystem::path sock = server.socket_of("winorbit");
+  std::optional<RawClient> c;
+  {
+    test::DescriptorsUsedUp used_up(1);  // one left, for the client's own end
+    ASSERT_TRUE(used_up.any_taken());
+    c.emplace(sock);
+    ASSERT_TRUE(test::run_events_until([&] { return !said.empty(); }, wait_ms));
+    test::run_events_for(300);
+    EXPECT_TRUE(std::filesystem::exists(sock)) << "the socket stays";
+  }
+  c->send("CONNECT trackinginfo\nREQUEST satellitename\n");
+  EXPECT_TRUE(c->wait_for("VALUE satellitename AO-07"));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("winorbit cannot take a new connection"), std::string::npos) << said[0];
+  RawClient later(sock);
+  later.send("CONNECT trackinginfo\nREQUEST satellitename\n");
+  EXPECT_TRUE(later.wait_for("VALUE satellitename AO-07"));
 }
 
 TEST_F(LocalDde, SocketIsPrivateToTheUser) {

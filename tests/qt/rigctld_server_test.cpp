@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QTcpSocket>
 
+#include "qt/descriptors.hpp"
 #include "qt/event_wait.hpp"
 #include "tuning/on_two_metres.hpp"
 
@@ -171,6 +172,48 @@ TEST_F(RigctldSockets, EveryCommandIsOneDispatchedEvent) {
   p->send("f F 145500000 m\n");
   EXPECT_EQ(p->answers(4), "144200000\nRPRT 0\nFM\n12000\n");
   EXPECT_EQ(events - after_connect, 3);
+}
+
+TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
+  std::vector<std::unique_ptr<Peer>> idle;
+  for (int i = 0; i < RigctldServer::max_clients; ++i) idle.push_back(peer());
+  ASSERT_TRUE(test::run_events_until(
+      [&] { return server.client_count() == RigctldServer::max_clients; }, wait_ms));
+  // The first client speaks, so the second is now the one idle longest.
+  idle[0]->send("f\n");
+  EXPECT_EQ(idle[0]->answers(1), "144200000\n");
+
+  Peer newcomer(server.port());
+  ASSERT_TRUE(newcomer.connected());
+  newcomer.send("f\n");
+  EXPECT_EQ(newcomer.answers(1), "144200000\n");
+  EXPECT_TRUE(test::run_events_until(
+      [&] { return idle[1]->socket.state() == QAbstractSocket::UnconnectedState; }, wait_ms));
+  EXPECT_EQ(server.client_count(), RigctldServer::max_clients);
+  idle[0]->send("f\n");
+  EXPECT_EQ(idle[0]->answers(1), "144200000\n");
+  for (std::size_t i = 2; i < idle.size(); ++i)
+    EXPECT_EQ(idle[i]->socket.state(), QAbstractSocket::ConnectedState) << i;
+}
+
+TEST_F(RigctldSockets, OutOfDescriptorsTheServerSaysSoOnceAndTakesTheClientWhenItCan) {
+  std::optional<Peer> client;
+  {
+    test::DescriptorsUsedUp used_up(1);  // one left, for the client's own end
+    ASSERT_TRUE(used_up.any_taken());
+    client.emplace(server.port());
+    ASSERT_TRUE(test::run_events_until(
+        [&] { return r.last_error().find("cannot take a new connection") != std::string::npos; },
+        wait_ms));
+    test::run_events_for(3 * RigctldServer::accept_retry_ms);
+  }
+  client->send("f\n");
+  EXPECT_EQ(client->answers(1), "144200000\n");
+  std::size_t said = 0;
+  for (const auto& line : r.k.frm_errors.txt_lines.items())
+    if (line.find("cannot take a new connection") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u) << ::testing::PrintToString(r.k.frm_errors.txt_lines.items());
+  EXPECT_EQ(server.client_count(), 1);
 }
 
 TEST(RigctldStart, WarnsWhenOtherMachinesCanReachItAndSaysWhyItCannotListen) {
