@@ -237,9 +237,15 @@ QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
     case Kind::CommandButton:
       return new QPushButton(parent);
     case Kind::OptionButton:
-      return new OptionButton(parent);
-    case Kind::CheckBox:
-      return new CheckButton(parent);
+    case Kind::CheckBox: {
+      QAbstractButton* b = c.kind() == Kind::OptionButton
+                               ? static_cast<QAbstractButton*>(new OptionButton(parent))
+                               : new CheckButton(parent);
+      // Qt fills a button from its button colour; these boxes wear the back
+      // colour the window gives them, as a panel does.
+      b->setBackgroundRole(QPalette::Window);
+      return b;
+    }
     case Kind::TextBox:
       return new QLineEdit(parent);
     case Kind::ScrollBar: {
