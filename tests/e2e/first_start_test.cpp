@@ -62,7 +62,9 @@ TEST(FirstStart, AnEmptyHomeGetsTheExamplesAsItsDataDirectoryAndStartsOnThem) {
   test::TempDir home;
   SimOnPty sim(home.path() / "wire.hex");
   ASSERT_FALSE(sim.path().empty());
-  AtHome kestrel(home.path(), {"--device", QString::fromStdString(sim.path())});
+  // Qt's own options pass through to Qt; a value may follow an equals sign.
+  AtHome kestrel(home.path(),
+                 {"-platform", "offscreen", "--device=" + QString::fromStdString(sim.path())});
 
   // No message box holds the start: the example configuration's whole start-up
   // reaches the radio and polling begins.
@@ -125,6 +127,21 @@ TEST(FirstStart, TheDataDirectoryComesFromTheOptionElseTheEnvironment) {
         [&] { return kestrel.output().find("does not exist") != std::string::npos; }, wait_ms));
     EXPECT_FALSE(fs::exists(home.path() / "typo"));
   }
+}
+
+TEST(FirstStart, VersionNamesTheReleaseAndHelpIsGenerated) {
+  test::TempDir home;
+  QProcess version;
+  version.start(QString::fromStdString(KESTREL_BINARY), {"--version"});
+  ASSERT_TRUE(version.waitForFinished(wait_ms));
+  EXPECT_EQ(version.exitCode(), 0);
+  EXPECT_EQ(version.readAllStandardOutput().toStdString(), "kestrel " KESTREL_VERSION "\n");
+
+  QProcess help;
+  help.start(QString::fromStdString(KESTREL_BINARY), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(wait_ms));
+  EXPECT_EQ(help.exitCode(), 0);
+  EXPECT_EQ(help.readAllStandardOutput().toStdString().rfind("Usage: kestrel [options]", 0), 0u);
 }
 
 }  // namespace
