@@ -1,6 +1,8 @@
 #include "qt/command_line.hpp"
 
-#include "app/station.hpp"
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
 
 namespace kestrel::qt {
 
@@ -18,6 +20,61 @@ bool valid_rigctld(const std::string& text) {
   return n >= 1 && n <= 65535;
 }
 
+// The options QGuiApplication and QApplication take for themselves (the
+// platform plugin, the X display, the style, ...): accepted here and left on the
+// command line for QApplication, which removes them before anything else looks.
+struct QtOwn {
+  const char* name;
+  bool takes_value;
+};
+constexpr QtOwn qt_own_options[] = {
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},     {"qmljsdebugger", true},      {"qwindowgeometry", true},
+    {"qwindowicon", true}, {"qwindowtitle", true},      {"reverse", false},
+    {"session", true},    {"display", true},            {"geometry", true},
+    {"style", true},      {"stylesheet", true},         {"widgetcount", false},
+    {"nograb", false},    {"dograb", false},            {"sync", false},
+};
+
+struct Parser {
+  QCommandLineParser p;
+  QCommandLineOption help = p.addHelpOption();
+  QCommandLineOption version = p.addVersionOption();
+  QCommandLineOption device{"device",
+                            "The serial device of the radio, instead of the configured port "
+                            "(/dev/ttyUSB0, /dev/serial/by-id/..., a pseudo-terminal).",
+                            "PATH"};
+  QCommandLineOption data_dir{"data-dir",
+                              "The directory of ft736.cfg and the other data files (default: "
+                              "$KESTREL_DATA, else ~/.local/share/kestrel, made from the "
+                              "examples on the first start; \".\" is the current directory).",
+                              "DIR"};
+  QCommandLineOption simulate{"simulate", "Run against the built-in virtual FT-736R."};
+  QCommandLineOption trace_cat{"trace-cat",
+                               "Print every CAT frame and reply in hex on standard error."};
+  QCommandLineOption rigctld{"rigctld",
+                             "Let Hamlib programs drive the radio over the rigctld protocol "
+                             "on PORT (on 127.0.0.1 unless HOST is given).",
+                             "[HOST:]PORT"};
+  QCommandLineOption parport{"parport",
+                             "The parallel-port device, instead of the one for the configured "
+                             "address.",
+                             "DEVICE"};
+
+  Parser() {
+    p.setApplicationDescription("Control program for the Yaesu FT-736R transceiver.");
+    // "-platform offscreen" is one of Qt's own options, not -p -l -a ...
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, parport});
+    for (const QtOwn& o : qt_own_options) {
+      QCommandLineOption own(QString::fromLatin1(o.name));
+      if (o.takes_value) own.setValueName("VALUE");
+      own.setFlags(QCommandLineOption::HiddenFromHelp);
+      p.addOption(own);
+    }
+  }
+};
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -27,55 +84,51 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     out.error = std::move(why);
     return out;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = args[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      out.action = CommandLine::Action::Help;
-      return out;
-    } else if (a == "--version") {
-      out.action = CommandLine::Action::Version;
-      return out;
-    } else if (a == "--device") {
-      if (!value(out.options.device)) return fail("--device needs a device path");
-    } else if (a == "--data-dir") {
-      if (!value(out.options.data_dir)) return fail("--data-dir needs a directory");
-    } else if (a == "--simulate") {
-      out.options.simulate = true;
-    } else if (a == "--trace-cat") {
-      out.options.trace_cat = true;
-    } else if (a == "--parport") {
-      if (!value(out.options.parport)) return fail("--parport needs a device path");
-    } else if (a == "--rigctld") {
-      if (!value(out.options.rigctld) || !valid_rigctld(out.options.rigctld))
-        return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
-    } else {
-      return fail("unknown option " + a);
-    }
+  Parser parser;
+  QStringList list{QStringLiteral("kestrel")};
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  const bool parsed = parser.p.parse(list);
+  // --help and --version answer whatever else the line holds.
+  if (parser.p.isSet(parser.help) || parser.p.isSet(QStringLiteral("help-all"))) {
+    out.action = CommandLine::Action::Help;
+    return out;
   }
+  if (parser.p.isSet(parser.version)) {
+    out.action = CommandLine::Action::Version;
+    return out;
+  }
+  if (!parsed) return fail(parser.p.errorText().toStdString());
+  if (!parser.p.positionalArguments().isEmpty())
+    return fail("unexpected argument " + parser.p.positionalArguments().first().toStdString());
+
+  Options& o = out.options;
+  auto value = [&parser](const QCommandLineOption& opt, std::string& into) {
+    if (!parser.p.isSet(opt)) return true;
+    into = parser.p.value(opt).toStdString();
+    return !into.empty();
+  };
+  if (!value(parser.device, o.device)) return fail("--device needs a device path");
+  if (!value(parser.data_dir, o.data_dir)) return fail("--data-dir needs a directory");
+  if (!value(parser.parport, o.parport)) return fail("--parport needs a device path");
+  if (!value(parser.rigctld, o.rigctld) || (parser.p.isSet(parser.rigctld) && !valid_rigctld(o.rigctld)))
+    return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
+  o.simulate = parser.p.isSet(parser.simulate);
+  o.trace_cat = parser.p.isSet(parser.trace_cat);
   return out;
 }
 
 std::string usage_text() {
-  return "Usage: kestrel [OPTION]...\n"
-         "Control program for the Yaesu FT-736R transceiver.\n"
-         "\n"
-         "  --device PATH       serial device of the radio (instead of the configured port)\n"
-         "  --data-dir DIR      directory of ft736.cfg and the other data files\n"
-         "                      (default: the current directory)\n"
-         "  --simulate          run against the built-in virtual FT-736R\n"
-         "  --trace-cat         print every CAT frame and reply in hex on standard error\n"
-         "  --rigctld [HOST:]PORT  let Hamlib programs drive the radio over the rigctld\n"
-         "                      protocol on PORT (on 127.0.0.1 unless HOST is given)\n"
-         "  --parport DEVICE    parallel-port device (instead of the one for the address)\n"
-         "  --help              show this help and exit\n"
-         "  --version           show the program version and exit\n";
+  Parser parser;
+  std::string text = parser.p.helpText().toStdString();
+  // Qt names the program by the path it was started with, or not at all before
+  // the application exists; the usage line names it as a user types it.
+  const auto end_of_line = text.find('\n');
+  const auto options = text.find(" [options]");
+  if (options != std::string::npos && options < end_of_line)
+    text.replace(0, options, "Usage: kestrel");
+  return text;
 }
 
-std::string version_text() { return "KESTREL " + app::Station{}.program_version; }
+std::string version_text() { return "kestrel " KESTREL_VERSION; }
 
 }  // namespace kestrel::qt

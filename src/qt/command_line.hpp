@@ -16,9 +16,10 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
-// The usage text printed by --help.
+// The usage text printed by --help, generated from the options.
 std::string usage_text();
-// "KESTREL V3.0 10/4/96".
+// "kestrel X.Y.Z", the release of this build (the About window keeps the
+// program's own version text).
 std::string version_text();
 
 }  // namespace kestrel::qt

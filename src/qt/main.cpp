@@ -24,6 +24,7 @@
 #include "platform/ppdev_port.hpp"
 #include "radio/cat_link.hpp"
 #include "qt/command_line.hpp"
+#include "qt/data_dir.hpp"
 #include "qt/info_server.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
@@ -84,10 +85,15 @@ int run(const qt::Options& options, int& argc, char** argv) {
   // Windows hide rather than close; the program ends when the model says so.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const QString data_dir = options.data_dir.empty()
-                               ? QDir::currentPath()
-                               : QDir(QString::fromStdString(options.data_dir)).absolutePath();
+  const QString data_dir =
+      qt::choose_data_dir(options.data_dir, qEnvironmentVariable("KESTREL_DATA"));
+  // A directory named on the command line is the user's own: a typo in it must
+  // not make a new one. The default place is made and seeded on the first start.
+  const QString examples = qt::examples_dir();
+  const qt::Seeding seeding = options.data_dir.empty() ? qt::seed_data_dir(data_dir, examples)
+                                                       : qt::Seeding{};
   if (!QDir(data_dir).exists()) {
+    if (!seeding.error.empty()) std::fprintf(stderr, "kestrel: %s\n", seeding.error.c_str());
     std::fprintf(stderr, "kestrel: data directory %s does not exist\n", qPrintable(data_dir));
     return 2;
   }
@@ -103,6 +109,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
 
   app::Kestrel k{app::Services{*serial, pacer, prompts, clock, env, files, parallel, process}};
   app::wire_all(k);
+  if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
+    app::error_print_timed(k, said);
 
   // Every line the error window gets also goes to standard error, so that a
   // station run from a terminal or by a script sees what went wrong.

@@ -12,6 +12,9 @@ IntroWindow::IntroWindow() : Window("frm_intro", "KESTREL V3.0", Twips{0, 0, 500
   Label1.font_points = 18;
   put(Label2, "by", {1980, 1080, 2760, 255});
   put(Label3, "The KESTREL developers, QQ0ZZZ", {1980, 1440, 2760, 495});
+  put(Label4,
+      "Free software under the GNU General Public License, version 3 or later; no warranty.",
+      {240, 2280, 4500, 735});
 }
 
 }  // namespace kestrel::ui

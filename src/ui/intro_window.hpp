@@ -12,6 +12,8 @@ struct IntroWindow : Window {
   Control Label1{*this, "Label1", Kind::Label};
   Control Label2{*this, "Label2", Kind::Label};
   Control Label3{*this, "Label3", Kind::Label};
+  // Below the author's line, where the window has room: the licence it comes under.
+  Control Label4{*this, "Label4", Kind::Label};
 };
 
 }  // namespace kestrel::ui

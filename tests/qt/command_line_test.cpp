@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestrel::qt {
 namespace {
 
@@ -28,8 +30,47 @@ TEST(CommandLine, OptionsAreReadIntoTheirFields) {
 TEST(CommandLine, HelpAndVersionWinAndTheVersionNamesTheProgram) {
   EXPECT_EQ(parse_command_line({"--simulate", "--help"}).action, Action::Help);
   EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, Action::Version);
-  EXPECT_EQ(version_text(), "KESTREL V3.0 10/4/96");
-  EXPECT_NE(usage_text().find("--rigctld [HOST:]PORT"), std::string::npos);
+  EXPECT_EQ(parse_command_line({"-v"}).action, Action::Version);
+  EXPECT_EQ(parse_command_line({"-h"}).action, Action::Help);
+  const std::string version = version_text();
+  EXPECT_EQ(version, "kestrel " KESTREL_VERSION);
+  EXPECT_EQ(std::string(KESTREL_VERSION).find_first_not_of("0123456789."), std::string::npos);
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+}
+
+TEST(CommandLine, HelpIsGeneratedFromTheOptionsAndNamesTheProgram) {
+  const std::string help = usage_text();
+  EXPECT_EQ(help.rfind("Usage: kestrel [options]", 0), 0u) << help;
+  for (const char* line : {"--device <PATH>", "--data-dir <DIR>", "--simulate", "--trace-cat",
+                           "--rigctld <[HOST:]PORT>", "--parport <DEVICE>", "--help", "--version"})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  // Qt's own options are taken but not offered as KESTREL's.
+  EXPECT_EQ(help.find("platform"), std::string::npos);
+}
+
+TEST(CommandLine, ValuesMayFollowAnEqualsSignAndQtsOwnOptionsPass) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string device, data_dir, rigctld;
+  };
+  const std::vector<Case> cases = {
+      {{"--device=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+       "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "", ""},
+      {{"--data-dir=.", "--rigctld=0.0.0.0:4532"}, "", ".", "0.0.0.0:4532"},
+      {{"-platform", "offscreen", "--device", "/dev/ttyUSB0"}, "/dev/ttyUSB0", "", ""},
+      {{"--platform", "xcb", "-style", "Fusion", "-reverse", "--data-dir", "/srv"}, "", "/srv", ""},
+      {{"-display", ":1", "-geometry", "800x600", "--rigctld", "4532"}, "", "", "4532"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse_command_line(c.args);
+    ASSERT_EQ(cl.action, Action::Run) << c.args.front() << ": " << cl.error;
+    EXPECT_EQ(cl.options.device, c.device) << c.args.front();
+    EXPECT_EQ(cl.options.data_dir, c.data_dir) << c.args.front();
+    EXPECT_EQ(cl.options.rigctld, c.rigctld) << c.args.front();
+  }
+  EXPECT_EQ(parse_command_line({"--device="}).action, Action::Error);
+  EXPECT_EQ(parse_command_line({"--rigctld=0"}).action, Action::Error);
+  EXPECT_EQ(parse_command_line({"-sim"}).action, Action::Error);
 }
 
 TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {

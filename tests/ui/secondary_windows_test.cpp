@@ -133,6 +133,8 @@ TEST(IntroWindow, SplashCaptionsNameTheProgramAndItsCallsign) {
   EXPECT_EQ(w.Label1.caption(), "KESTREL V3.0");
   EXPECT_EQ(w.Label2.caption(), "by");
   EXPECT_NE(w.Label3.caption().find("QQ0ZZZ"), std::string::npos);
+  EXPECT_NE(w.Label4.caption().find("GNU General Public License, version 3 or later"),
+            std::string::npos);
 }
 
 TEST(ErrorWindow, OneListOfLinesFillingTheWindow) {
