@@ -42,6 +42,12 @@ void TransmitQueue::drop_all() {
   done_through_ = last_serial();
 }
 
+void TransmitQueue::give_up_waiting() {
+  items_.clear();
+  done_through_ = last_serial();
+  run_waiters(done_through_);
+}
+
 void TransmitQueue::when_done(std::uint64_t serial, std::function<void()> done) {
   if (serial <= done_through_) {
     done();

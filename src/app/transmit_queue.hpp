@@ -51,6 +51,9 @@ class TransmitQueue {
   void pop_front();
   // Everything waiting is dropped, waiters included.
   void drop_all();
+  // Everything waiting is given up (the line it was meant for went away); its
+  // waiters run as if it had left, since the state it carried is sent afresh.
+  void give_up_waiting();
 
   // The serial of the last item queued so far (0 before any).
   std::uint64_t last_serial() const { return next_serial_ - 1; }

@@ -226,6 +226,9 @@ void wire_cat_link(app::Kestrel& k) {
     k.cat.drop_reported = false;
     app::error_print_timed(k, " The serial port " + k.svc.serial.device() +
                                   " is back; the radio is set to what the window shows");
+    // Frames still waiting were meant for the line that went: CAT on must be
+    // the first the radio hears, and the state they carried follows it anyway.
+    k.cat.queue.give_up_waiting();
     cat_on(k);
     if (k.hooks.radio_restored) k.hooks.radio_restored();
   };

@@ -86,6 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SerialRestoredWhileFramesWait, CatOnIsTheFirstFrameOnTheLineThatCameBack) {
+  test::StartedStation s;
+  s.r.serial.on_failure("the device went away");
+  s.take_frames();
+  s.r.pacer.hold = true;
+  radio::query_squelch(s.k);  // polling carried on while the line was down
+  radio::query_smeter(s.k);
+  bool answered = false;
+  radio::when_sent(s.k, radio::cat_mark(s.k), [&] { answered = true; });
+  s.r.serial.on_restored();
+  EXPECT_TRUE(answered) << "a client waiting on a frame meant for the old line is not left hanging";
+  s.r.pacer.finish_all();
+  const Frames f = s.take_frames();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.front(), "00 00 00 00 00");
+  EXPECT_EQ(std::count(f.begin(), f.end(), "00 00 00 00 F7"), 0) << testing::PrintToString(f);
+}
+
 TEST(SerialRestoredAfterExit, SendsNothing) {
   test::StartedStation s;
   s.r.serial.on_failure("the device went away");
