@@ -1,6 +1,9 @@
 #include "storage/config.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include "program/startup.hpp"
@@ -654,18 +656,40 @@ std::string with_line_of(const std::string& file, int n, const std::string& text
   return out;
 }
 
+// The line numbers the README gives as "line N of" one of `places` in a passage
+// about the pacing count (no table cell boundary between the two).
+std::vector<int> lines_named(const std::string& readme, std::initializer_list<std::string> places) {
+  std::vector<int> found;
+  for (std::size_t at = readme.find("line "); at != std::string::npos;
+       at = readme.find("line ", at + 1)) {
+    std::size_t end = at + 5;
+    while (end < readme.size() && std::isdigit(static_cast<unsigned char>(readme[end]))) ++end;
+    if (end == at + 5) continue;
+    const std::string rest = readme.substr(end, 64);
+    const bool names_place = std::any_of(places.begin(), places.end(), [&](const std::string& p) {
+      return rest.rfind(" of " + p, 0) == 0;
+    });
+    const std::size_t topic = readme.rfind("pacing count", at);
+    if (!names_place || topic == std::string::npos ||
+        readme.find('|', topic) < at)
+      continue;
+    found.push_back(std::stoi(readme.substr(at + 5, end - at - 5)));
+  }
+  return found;
+}
+
 TEST(ConfigFile, TheLineTheReadmeNamesForThePacingCountHoldsIt) {
   const std::string readme = source_text("README.md");
   ASSERT_FALSE(readme.empty());
   struct Row {
     const char* what;
-    std::regex named;
+    std::vector<int> named;
     std::function<std::string()> file;
   } rows[] = {
       {"the shipped example",
-       std::regex(R"(pacing count[^|]*?line (\d+) of( the shipped)? `examples/ft736\.cfg`)"),
+       lines_named(readme, {"the shipped `examples/ft736.cfg`", "`examples/ft736.cfg`"}),
        [] { return source_text("examples/ft736.cfg"); }},
-      {"a saved file", std::regex(R"(pacing count[^|]*?line (\d+) of a file KESTREL saved)"),
+      {"a saved file", lines_named(readme, {"a file KESTREL saved"}),
        [] {
          test::Rig saved;
          EXPECT_TRUE(save_configuration(saved.k).ok);
@@ -676,10 +700,7 @@ TEST(ConfigFile, TheLineTheReadmeNamesForThePacingCountHoldsIt) {
     SCOPED_TRACE(row.what);
     const std::string file = row.file();
     ASSERT_FALSE(file.empty());
-    int places = 0;
-    for (auto m = std::sregex_iterator(readme.begin(), readme.end(), row.named);
-         m != std::sregex_iterator(); ++m, ++places) {
-      const int n = std::stoi((*m)[1]);
+    for (int n : row.named) {
       SCOPED_TRACE("line " + std::to_string(n));
       test::Rig r;
       ConfigResult res = load(r, with_line_of(file, n, "40000"));
@@ -687,7 +708,7 @@ TEST(ConfigFile, TheLineTheReadmeNamesForThePacingCountHoldsIt) {
       EXPECT_EQ(r.k.st.cat_delay_count, 40000u);
       EXPECT_NE(r.k.st.watchdog_minutes, Variant::number(40000)) << "the watchdog minutes";
     }
-    EXPECT_EQ(places, 2) << "the pacing section and the troubleshooting table";
+    EXPECT_EQ(row.named.size(), 2u) << "the pacing section and the troubleshooting table";
   }
 }
 
