@@ -12,6 +12,14 @@
 
 namespace kestrel::test {
 
+// The sanitizers check memory through descriptors of their own (a pipe to probe
+// an address): with none left they report faults that are not there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitizers_need_descriptors = true;
+#else
+inline constexpr bool sanitizers_need_descriptors = false;
+#endif
+
 class DescriptorsUsedUp {
  public:
   explicit DescriptorsUsedUp(int spare) {

@@ -561,6 +561,7 @@ TEST_F(LocalDde, AFullServiceClosesTheConnectionIdleLongestToTakeANewOne) {
 }
 
 TEST_F(LocalDde, OutOfDescriptorsTheServiceKeepsItsSocketSaysSoOnceAndTakesTheClientLater) {
+  if (test::sanitizers_need_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::vector<std::string> said;
   server.on_trouble = [&said](const std::string& text) { said.push_back(text); };
   serve();

@@ -197,6 +197,7 @@ TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
 }
 
 TEST_F(RigctldSockets, OutOfDescriptorsTheServerSaysSoOnceAndTakesTheClientWhenItCan) {
+  if (test::sanitizers_need_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::optional<Peer> client;
   {
     test::DescriptorsUsedUp used_up(1);  // one left, for the client's own end
