@@ -19,10 +19,9 @@ class LazyViews {
   LazyViews(const LazyViews&) = delete;
   LazyViews& operator=(const LazyViews&) = delete;
 
-  // The view of a window, made now if it is not yet.
-  View& of(ui::Window& w);
-
  private:
+  // The view of window i, made now if it is not yet.
+  void make(std::size_t i);
   void make_needed();
 
   Dispatcher& dispatcher_;

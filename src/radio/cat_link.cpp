@@ -11,15 +11,15 @@ namespace {
 constexpr Frame cat_on_frame = frame(ft736::op::cat_on);
 constexpr Frame cat_off_frame = frame(ft736::op::cat_off);
 
-// A port that could not be opened, or that went away, drops its frames: say so
-// once, not per frame, and once more when frames reach the port again.
 platform::Bytes bytes_of(const Frame& f) { return platform::Bytes(f.begin(), f.end()); }
 
-// False when the bytes could not be written.
+// A port that could not be opened, or that went away, drops its frames: say so
+// once, not per frame, and once more when frames reach the port again. False
+// when the bytes could not be written.
 bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
   platform::SerialPort& port = k.svc.serial;
-  if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
   if (port.is_open() && port.write(bytes)) {
+    if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
     if (k.cat.drop_reported)
       app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
     k.cat.drop_reported = false;
