@@ -149,6 +149,25 @@ class FakeProcess : public platform::ProcessStarter {
   std::string fail;
 };
 
+// The saved device path and the devices present, held in memory.
+class FakeSerialDevices : public platform::SerialDevices {
+ public:
+  std::string saved() const override { return path; }
+  std::string save(const std::string& p) override {
+    if (fail.empty()) {
+      path = p;
+      ++saves;
+    }
+    return fail;
+  }
+  std::vector<std::string> present() const override { return devices; }
+  std::string path;
+  std::vector<std::string> devices;
+  int saves = 0;
+  // The reason every save gives, when set.
+  std::string fail;
+};
+
 // A temporary data directory removed at the end of the test.
 class TempDir {
  public:
