@@ -41,6 +41,9 @@ class FakeSerial : public platform::SerialPort {
   void receive(const platform::Bytes& bytes);
   void receive(const std::string& hex_text) { receive(unhex(hex_text)); }
 
+  // The line goes dead (or comes back) as the real port's would, without a word.
+  void set_open(bool open) { open_ = open; }
+
   bool fail_open = false;
   bool fail_write = false;
   int opened_port = 0;
