@@ -45,7 +45,8 @@ struct Station {
   platform::DirFiles files{dir.path()};
   test::FakeParallel parallel;
   test::FakeProcess process;
-  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process}};
+  test::FakeSerialDevices devices;
+  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
   Station() { app::wire_all(k); }
 };
 

@@ -94,7 +94,7 @@ inline std::unique_ptr<platform::AppendFile> MemoryFiles::open_append(const std:
 }
 
 struct FuzzRig {
-  FuzzRig() : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process}) {
+  FuzzRig() : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}) {
     serial.open(1);
     app::wire_all(k);
   }
@@ -170,6 +170,7 @@ struct FuzzRig {
   MemoryFiles files;
   test::FakeParallel parallel;
   test::FakeProcess process;
+  test::FakeSerialDevices devices;
   app::Kestrel k;
 };
 

@@ -38,6 +38,7 @@ struct Services {
   platform::DataFiles& files;
   platform::ParallelPort& parallel;
   platform::ProcessStarter& process;
+  platform::SerialDevices& devices;
 };
 
 struct Kestrel {

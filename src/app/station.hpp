@@ -59,6 +59,11 @@ struct Station {
   double prio2_freq_mhz = 0;
   Variant prio2_mode = Variant::text("FM");
   Variant wisp_interval_ms = Variant::number(5000);
+
+  // --- Kept beside ft736.cfg, which has room only for a port number --------
+  // The serial device path chosen in Setup, Comm Port (/dev/ttyUSB0, a
+  // /dev/serial/by-id name); empty: the device of comm_port.
+  std::string comm_device;
   // The callsign whose first six characters show the maintenance menu.
   std::string maintenance_callsign = "QQ0ZZZ";
   // Read from ft736.cfg and written back; start-up replaces them (see initialise_station).

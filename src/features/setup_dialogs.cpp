@@ -91,12 +91,36 @@ void wire_rx_conv(app::Kestrel& k) {
   conv.cmd_rx_conv_ok.on_click = [&k] { rx_conv_ok(k); };
 }
 
+// The devices to choose from are those present when the dialog opens (an
+// adapter plugged in meanwhile is listed the next time); the box keeps the path
+// chosen so far.
+void offer_present_devices(app::Kestrel& k) {
+  ui::Control& box = k.frm_setup_comm.cbo_comm_device;
+  box.set_items(k.svc.devices.present());
+  box.set_caption(k.st.comm_device);
+}
+
+void device_from_box(app::Kestrel& k) {
+  k.st.comm_device = app::trim(k.frm_setup_comm.cbo_comm_device.text());
+}
+
+// A port number chosen means that port: a device path chosen before would
+// otherwise stand in its place at the next start.
+void choose_comm_port(app::Kestrel& k, int port) {
+  k.st.comm_port = port;
+  k.st.comm_device.clear();
+  k.frm_setup_comm.cbo_comm_device.set_caption("");
+}
+
 void wire_setup_comm(app::Kestrel& k) {
   auto& comm = k.frm_setup_comm;
   // The running link keeps its port: the new one is used from the next start,
   // once the configuration has been saved.
+  comm.on_show = [&k] { offer_present_devices(k); };
   for (int port = 1; port <= 4; ++port)
-    comm.comm_option(port)->on_click = [&k, port] { k.st.comm_port = port; };
+    comm.comm_option(port)->on_click = [&k, port] { choose_comm_port(k, port); };
+  comm.cbo_comm_device.on_change = [&k] { device_from_box(k); };
+  comm.cbo_comm_device.on_click = [&k] { device_from_box(k); };
   comm.cmd_comm_ok.on_click = [&k] { k.frm_setup_comm.hide(); };
 }
 

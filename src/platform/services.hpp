@@ -37,6 +37,22 @@ class SerialPort {
   std::function<void()> on_restored;
 };
 
+// The serial device the radio is on, as this desktop keeps it: ft736.cfg holds
+// only a port number (1 to 4, /dev/ttyS0 to 3), so a USB adapter's path is
+// saved beside it, in the user's own settings, leaving that file as it is.
+class SerialDevices {
+ public:
+  virtual ~SerialDevices() = default;
+  // The saved device path; empty when none is saved (the port number stands).
+  virtual std::string saved() const = 0;
+  // Saves `path`; an empty path removes the saved one. Empty on success,
+  // otherwise the reason, naming the settings file.
+  virtual std::string save(const std::string& path) = 0;
+  // The serial devices present now to choose from, the stable names under
+  // /dev/serial/by-id first.
+  virtual std::vector<std::string> present() const = 0;
+};
+
 // The pacing pause in front of a CAT frame, timed by the event loop so that
 // everything else goes on meanwhile. `done` runs once the pause for `count`
 // (platform/pace.hpp) has passed, never earlier; for a count of 0 it runs

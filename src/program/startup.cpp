@@ -56,7 +56,11 @@ void reset_radio_states(Kestrel& k) {
 
 void open_cat_port(Kestrel& k) {
   platform::SerialPort& port = k.svc.serial;
-  if (port.open(k.st.comm_port)) return;
+  // Opening may end the program: the device is another KESTREL's, which the
+  // platform has already said.
+  const bool opened = port.open(k.st.comm_port);
+  radio::show_port_in_caption(k);
+  if (opened || k.ended) return;
   message_box(k, "Cannot open the serial port " + port.device() + ": " + port.error() +
                      "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "
                      "in Setup, Comm Port, or start with --device PATH.");

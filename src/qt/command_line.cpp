@@ -56,6 +56,10 @@ struct Parser {
                              "Let Hamlib programs drive the radio over the rigctld protocol "
                              "on PORT (on 127.0.0.1 unless HOST is given).",
                              "[HOST:]PORT"};
+  QCommandLineOption headless{"headless",
+                              "No windows (no display needed): every message box is a line on "
+                              "standard error, answered as it would be by default. The radio "
+                              "link, polling, the DDE service and --rigctld all run."};
   QCommandLineOption parport{"parport",
                              "The parallel-port device, instead of the one for the configured "
                              "address.",
@@ -65,7 +69,7 @@ struct Parser {
     p.setApplicationDescription("Control program for the Yaesu FT-736R transceiver.");
     // "-platform offscreen" is one of Qt's own options, not -p -l -a ...
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, parport});
+    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, parport, headless});
     for (const QtOwn& o : qt_own_options) {
       QCommandLineOption own(QString::fromLatin1(o.name));
       if (o.takes_value) own.setValueName("VALUE");
@@ -114,6 +118,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
   o.simulate = parser.p.isSet(parser.simulate);
   o.trace_cat = parser.p.isSet(parser.trace_cat);
+  o.headless = parser.p.isSet(parser.headless);
   return out;
 }
 

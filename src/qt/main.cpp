@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStyleFactory>
@@ -25,12 +26,15 @@
 #include "radio/cat_link.hpp"
 #include "qt/command_line.hpp"
 #include "qt/data_dir.hpp"
+#include "qt/control_timer.hpp"
 #include "qt/info_server.hpp"
+#include "qt/instance_lock.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
 #include "qt/pacer.hpp"
 #include "qt/platform_services.hpp"
 #include "qt/rigctld_server.hpp"
+#include "qt/serial_devices.hpp"
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
@@ -72,45 +76,105 @@ std::unique_ptr<QSocketNotifier> watch_signals(std::function<void()> on_end) {
   return notifier;
 }
 
+// The application object: widgets need QApplication; a run without windows
+// has only the event loop, so it needs no display and no platform plugin.
+std::unique_ptr<QCoreApplication> make_application(bool headless, int& argc, char** argv) {
+  if (headless) return std::make_unique<QCoreApplication>(argc, argv);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setFont(qt::control_font(0));
+  // Windows hide rather than close; the program ends when the model says so.
+  QApplication::setQuitOnLastWindowClosed(false);
+  return app;
+}
+
+std::unique_ptr<platform::Prompts> make_prompts(bool headless, const QString& data_dir) {
+  if (headless) return std::make_unique<qt::StderrPrompts>(data_dir);
+  return std::make_unique<qt::QtPrompts>(data_dir);
+}
+
+// The data directory chosen, made and seeded on the first start; empty when it
+// is not there (said on standard error).
+QString ready_data_dir(const qt::Options& options, qt::Seeding& seeding, QString& examples) {
+  const QString data_dir =
+      qt::choose_data_dir(options.data_dir, qEnvironmentVariable("KESTREL_DATA"));
+  // A directory named on the command line is the user's own: a typo in it must
+  // not make a new one. The default place is made and seeded on the first start.
+  examples = qt::examples_dir();
+  seeding = options.data_dir.empty() ? qt::seed_data_dir(data_dir, examples) : qt::Seeding{};
+  if (QDir(data_dir).exists()) return data_dir;
+  if (!seeding.error.empty()) std::fprintf(stderr, "kestrel: %s\n", seeding.error.c_str());
+  std::fprintf(stderr, "kestrel: data directory %s does not exist\n", qPrintable(data_dir));
+  return {};
+}
+
+// What stops this instance before it starts (another KESTREL holds its data
+// directory or its radio): a line on standard error, and a box where there are
+// windows, since a program started from the desktop has no terminal.
+void tell_refusal(const std::string& text, platform::Prompts& prompts, bool headless) {
+  std::fprintf(stderr, "kestrel: %s\n", text.c_str());
+  std::fflush(stderr);
+  if (!headless) prompts.message_box(text, "KESTREL");
+}
+
+// A lock that cannot be taken at all (no place to write it) does not stop the
+// program: it is only said.
+bool lock_taken(const qt::InstanceLocks::Result& r, platform::Prompts& prompts, bool headless) {
+  if (r.outcome == qt::InstanceLocks::Outcome::HeldByAnother) {
+    tell_refusal(r.message, prompts, headless);
+    return false;
+  }
+  if (r.outcome == qt::InstanceLocks::Outcome::NotLockable)
+    std::fprintf(stderr, "kestrel: %s\n", r.message.c_str());
+  return true;
+}
+
 int run(const qt::Options& options, int& argc, char** argv) {
-  QApplication app(argc, argv);
+  const std::unique_ptr<QCoreApplication> app = make_application(options.headless, argc, argv);
   // Qt takes the whole locale from the environment. Frames, displays and data
   // files are written and read with a period whatever the user's number format,
   // so the C library keeps the "C" number format; the clock still reports the
   // user's own separator, which start-up checks.
   std::setlocale(LC_NUMERIC, "C");
-  QApplication::setApplicationName(QStringLiteral("KESTREL"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setFont(qt::control_font(0));
-  // Windows hide rather than close; the program ends when the model says so.
-  QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::setApplicationName(QStringLiteral("KESTREL"));
 
-  const QString data_dir =
-      qt::choose_data_dir(options.data_dir, qEnvironmentVariable("KESTREL_DATA"));
-  // A directory named on the command line is the user's own: a typo in it must
-  // not make a new one. The default place is made and seeded on the first start.
-  const QString examples = qt::examples_dir();
-  const qt::Seeding seeding = options.data_dir.empty() ? qt::seed_data_dir(data_dir, examples)
-                                                       : qt::Seeding{};
-  if (!QDir(data_dir).exists()) {
-    if (!seeding.error.empty()) std::fprintf(stderr, "kestrel: %s\n", seeding.error.c_str());
-    std::fprintf(stderr, "kestrel: data directory %s does not exist\n", qPrintable(data_dir));
-    return 2;
-  }
+  qt::Seeding seeding;
+  QString examples;
+  const QString data_dir = ready_data_dir(options, seeding, examples);
+  if (data_dir.isEmpty()) return 2;
+
+  const std::unique_ptr<platform::Prompts> prompts = make_prompts(options.headless, data_dir);
+  qt::InstanceLocks locks{data_dir};
+  if (!lock_taken(locks.take_data_dir(data_dir), *prompts, options.headless)) return 1;
 
   platform::DirFiles files{data_dir.toStdString()};
-  qt::QtPrompts prompts{data_dir};
   qt::QtClock clock;
   qt::QtEnvironment env;
   platform::PpdevPort parallel{options.parport};
   qt::QtProcessStarter process;
-  std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(options);
+  qt::QtSerialDevices devices;
+  qt::Options line_options = options;
+  // --device first, else the device saved in Setup, Comm Port, else the port number's.
+  line_options.device = qt::chosen_device(options.device, devices);
+  std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(line_options);
   qt::QtPacer pacer;
 
-  app::Kestrel k{app::Services{*serial, pacer, prompts, clock, env, files, parallel, process}};
+  app::Kestrel k{
+      app::Services{*serial, pacer, *prompts, clock, env, files, parallel, process, devices}};
   app::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::error_print_timed(k, said);
+
+  int exit_code = 0;
+  // A radio another KESTREL drives is not shared: this one says who has it and ends.
+  if (auto* line = dynamic_cast<qt::QtSerialPort*>(serial.get()))
+    line->claim = [&](const std::string& device) -> std::string {
+      const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
+      if (lock_taken(r, *prompts, options.headless)) return {};
+      exit_code = 1;
+      app::close_main_window(k);
+      return r.message;
+    };
 
   // Every line the error window gets also goes to standard error, so that a
   // station run from a terminal or by a script sees what went wrong.
@@ -119,15 +183,16 @@ int run(const qt::Options& options, int& argc, char** argv) {
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
   };
-  dispatcher.after_event = [&k, &errors_echoed] {
+  dispatcher.after_event = [&k, &errors_echoed, &exit_code] {
     const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
     for (; errors_echoed < lines.size(); ++errors_echoed)
       std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
     std::fflush(stderr);
     // The program ends once CAT off, its last frame, is out.
-    if (k.ended && radio::cat_idle(k)) QCoreApplication::exit(0);
+    if (k.ended && radio::cat_idle(k)) QCoreApplication::exit(exit_code);
   };
-  prompts.before_events = [&dispatcher] { dispatcher.sync_all(); };
+  auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
+  if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
   // Every frame leaves from an event of its own, so what it changes is drawn
   // and an end waiting for it is noticed.
   pacer.deliver = [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
@@ -144,28 +209,37 @@ int run(const qt::Options& options, int& argc, char** argv) {
     qt::answer_pokes_once_sent(*info_server, k);
   dispatcher.route(serial->on_receive);
   dispatcher.route(serial->on_failure);
+  dispatcher.route(serial->on_restored);
 
   // The WinOrbit and WiSP links reach their trackers over the same transport.
   qt::LocalDdeClient dde_client{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   k.dde = &dde_client;
 
-  qt::LazyViews views{k.windows(), dispatcher};
-
-  std::unique_ptr<qt::SimStateWindow> sim_window = qt::make_sim_state_window(*serial);
-  if (sim_window) sim_window->show();
+  // With windows, each window's view runs its timers; without, they run alone.
+  std::unique_ptr<qt::LazyViews> views;
+  std::unique_ptr<qt::ModelTimers> timers;
+  std::unique_ptr<qt::SimStateWindow> sim_window;
+  if (options.headless) {
+    timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
+  } else {
+    views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher);
+    sim_window = qt::make_sim_state_window(*serial);
+    if (qt::View* main_view = dispatcher.view_of(k.frm_main); sim_window && main_view)
+      qt::show_beside(*sim_window, *main_view->top());
+  }
 
   // A signal ends the program at once, whatever is open: a prompt the operator
   // has not answered is closed, and none opens afterwards.
-  const auto signal_watch = watch_signals([&dispatcher, &k, &prompts] {
-    prompts.end();
+  const auto signal_watch = watch_signals([&dispatcher, &k, windowed_prompts] {
+    if (windowed_prompts) windowed_prompts->end();
     dispatcher.run([&k] { app::close_main_window(k); });
   });
 
   dispatcher.run([&k] { app::start_program(k); });
-  if (k.ended && radio::cat_idle(k)) return 0;
+  if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
   if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
-  return QApplication::exec();
+  return QCoreApplication::exec();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ struct Options {
   std::string data_dir;  // --data-dir DIR: where every data file lives (default: current dir)
   bool simulate = false; // --simulate: the virtual FT-736R, in-process
   bool trace_cat = false;  // --trace-cat: every frame and reply in hex on standard error
+  bool headless = false;   // --headless: no windows; prompts are lines on standard error
   std::string rigctld;   // --rigctld [HOST:]PORT
   std::string parport;   // --parport DEVICE: the parallel-port device whatever the address
 };

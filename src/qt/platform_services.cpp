@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kestrel::qt {
@@ -70,6 +71,44 @@ void QtPrompts::do_events() {
   if (before_events) before_events();
   QCoreApplication::processEvents();
 }
+
+namespace {
+
+// One prompt as one line: its title, its text with the line breaks of a box
+// folded into blanks, and what was taken as the answer.
+void say_prompt(const std::string& title, const std::string& text, const std::string& answer) {
+  std::string line = text;
+  for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
+    const std::size_t end = line.find_first_not_of('\n', at);
+    line.replace(at, (end == std::string::npos ? line.size() : end) - at, " ");
+  }
+  std::fprintf(stderr, "kestrel: %s: %s [%s]\n", title.c_str(), line.c_str(), answer.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string StderrPrompts::input_box(const std::string& prompt, const std::string& title,
+                                     const std::string& preset) {
+  say_prompt(title, prompt, preset.empty() ? "no answer" : "answered \"" + preset + "\"");
+  return preset;
+}
+
+void StderrPrompts::message_box(const std::string& text, const std::string& title) {
+  say_prompt(title, text, "OK");
+}
+
+std::string StderrPrompts::open_file(const std::string& title, const std::string& preset) {
+  std::string chosen;
+  if (!preset.empty())
+    chosen = QDir(file_dir_.isEmpty() ? QDir::currentPath() : file_dir_)
+                 .absoluteFilePath(qs(preset))
+                 .toStdString();
+  say_prompt(title, "choose a file", chosen.empty() ? "cancelled" : "chose " + chosen);
+  return chosen;
+}
+
+void StderrPrompts::do_events() { QCoreApplication::processEvents(); }
 
 QtClock::QtClock() { since_start_.start(); }
 

@@ -36,6 +36,25 @@ class QtPrompts : public platform::Prompts {
   bool ended_ = false;
 };
 
+// The prompts of a run without windows (--headless): nobody is there to answer,
+// so each box is a line on standard error and takes the answer it would
+// default to: OK for a message box, the offered text for an input box, the
+// offered name in `file_dir` for a file dialog (nothing when none is offered).
+class StderrPrompts : public platform::Prompts {
+ public:
+  explicit StderrPrompts(QString file_dir = {}) : file_dir_(std::move(file_dir)) {}
+
+  std::string input_box(const std::string& prompt, const std::string& title,
+                        const std::string& preset) override;
+  void message_box(const std::string& text, const std::string& title) override;
+  std::string open_file(const std::string& title, const std::string& preset) override;
+  void beep() override {}
+  void do_events() override;
+
+ private:
+  QString file_dir_;
+};
+
 class QtClock : public platform::Clock {
  public:
   QtClock();

@@ -162,7 +162,9 @@ void RigctldServer::read(Client& c) {
   if (c.busy || c.gone || c.waiting) return;
   // A command must not run inside the operator's prompt: it waits until the
   // prompt is answered.
-  if (QApplication::activeModalWidget()) {
+  // (A run without windows has no prompt that waits: --headless answers each at once.)
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+      QApplication::activeModalWidget()) {
     if (!retry_.isActive()) retry_.start();
     return;
   }

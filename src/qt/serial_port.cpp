@@ -1,9 +1,14 @@
 #include "qt/serial_port.hpp"
 
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QTime>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -36,6 +41,39 @@ std::string failure_reason(QSerialPort::SerialPortError e, const std::string& de
   struct stat st {};
   if (::stat(device.c_str(), &st) != 0) why += "; " + std::string(std::strerror(errno));
   return why;
+}
+
+// The program holding a serial device, named by its lock file: the UUCP lock
+// other serial programs leave in /var/lock (ten digits of pid) and the one
+// QSerialPort leaves there (pid on the first line). "minicom, pid 1234", or
+// empty when no live owner is on record.
+std::string lock_holder(const std::string& device) {
+  std::string name = QFileInfo(QString::fromStdString(device)).canonicalFilePath().toStdString();
+  if (name.rfind("/dev/", 0) != 0) return {};
+  name.erase(0, 5);
+  std::replace(name.begin(), name.end(), '/', '_');
+  for (const char* dir : {"/var/lock", "/run/lock", "/var/spool/locks", "/var/spool/uucp"}) {
+    std::ifstream lock(std::string(dir) + "/LCK.." + name);
+    long pid = 0;
+    if (!(lock >> pid) || pid <= 0) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string program;
+    if (!std::getline(comm, program)) continue;  // its owner is gone
+    return program + ", pid " + std::to_string(pid);
+  }
+  return {};
+}
+
+// Why the device did not open, in words. Qt calls a device another program
+// holds (its lock file, or the exclusive mode the kernel gives one opener) a
+// permission error like any other; the device's own permissions tell the two
+// apart, and only a device we may not open is a matter of the dialout group.
+std::string open_failure(QSerialPort::SerialPortError e, const QString& qt_reason,
+                         const std::string& device) {
+  if (e != QSerialPort::PermissionError || ::access(device.c_str(), R_OK | W_OK) != 0)
+    return qt_reason.toStdString();
+  const std::string holder = lock_holder(device);
+  return "it is in use by another program" + (holder.empty() ? "" : " (" + holder + ")");
 }
 
 }  // namespace
@@ -73,7 +111,18 @@ bool QtSerialPort::open(int port_number) {
     error_ = "port " + std::to_string(port_number) + " is not one of 1 to 4";
     return false;
   }
-  return open_device();
+  if (claim) {
+    if (std::string why = claim(device_); !why.empty()) {
+      error_ = std::move(why);
+      return false;
+    }
+  }
+  if (open_device()) return true;
+  // Not there yet or held by another program: tried again like a line that
+  // went away, and brought up to date once it opens.
+  failed_ = true;
+  reopen_.start();
+  return false;
 }
 
 bool QtSerialPort::open_device() {
@@ -88,7 +137,7 @@ bool QtSerialPort::open_device() {
       port_.setStopBits(QSerialPort::TwoStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
   opening_ = false;
   if (!opened) {
-    error_ = port_.errorString().toStdString();
+    error_ = open_failure(port_.error(), port_.errorString(), device_);
     return false;
   }
   if (!set) {

@@ -18,8 +18,9 @@ namespace kestrel::qt {
 std::string device_for_port(int port_number);
 
 // The radio's line: 4800 baud, no parity, 8 data bits, 2 stop bits, no handshake.
-// A line that dies while running (a USB adapter pulled) is tried again on the
-// same device path every reopen_interval_ms until it opens; a path under
+// A line that cannot be opened at the start (an adapter not plugged in yet) or
+// that dies while running (a USB adapter pulled) is tried again on the same
+// device path every reopen_interval_ms until it opens; a path under
 // /dev/serial/by-id finds the adapter again wherever the kernel puts it.
 class QtSerialPort : public platform::SerialPort {
  public:
@@ -34,6 +35,11 @@ class QtSerialPort : public platform::SerialPort {
   bool write(const platform::Bytes& bytes) override;
   std::size_t bytes_waiting() const override;
   platform::Bytes read_all() override;
+
+  // Asked first by open() with the device it is about to open: empty to go
+  // on, otherwise why the device is not this program's to open (another
+  // KESTREL has it), which open() then answers without trying it again.
+  std::function<std::string(const std::string& device)> claim;
 
  private:
   void fail(const QString& reason);

@@ -1,7 +1,10 @@
 #include "qt/sim_state_window.hpp"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -104,6 +107,63 @@ std::unique_ptr<SimStateWindow> make_sim_state_window(platform::SerialPort& port
   SimulatedSerialPort* sim = as_simulated(port);
   if (!sim) return nullptr;
   return std::make_unique<SimStateWindow>(*sim);
+}
+
+QPoint beside(const QRect& main_frame, const QSize& size, const QRect& available) {
+  int x = main_frame.right() + 1;
+  int y = main_frame.top();
+  x = std::min(x, available.right() + 1 - size.width());
+  y = std::min(y, available.bottom() + 1 - size.height());
+  return {std::max(x, available.left()), std::max(y, available.top())};
+}
+
+namespace {
+
+// Follows the main window's showing and moving with `window`, until `window`
+// stands somewhere other than where it was last put.
+class KeepBeside : public QObject {
+ public:
+  KeepBeside(QWidget& window, QWidget& main) : QObject(&window), window_(window), main_(main) {
+    main.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
+      // After the event: the window's frame and place are then up to date.
+      QTimer::singleShot(0, this, [this] { follow(); });
+    return false;
+  }
+
+  void follow() {
+    if (!main_.isVisible()) return;
+    if (window_.isVisible() && window_.pos() != put_at_) {
+      main_.removeEventFilter(this);  // moved by the operator: theirs now
+      return;
+    }
+    const QScreen* screen = main_.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The window's frame is known only once it is shown; until then the frame
+    // the main window has stands for it.
+    const QSize margins = main_.frameGeometry().size() - main_.geometry().size();
+    const QSize size = window_.isVisible() ? window_.frameGeometry().size()
+                                           : window_.sizeHint().expandedTo(window_.minimumSize()) + margins;
+    put_at_ = available.isValid() ? beside(main_.frameGeometry(), size, available)
+                                  : main_.frameGeometry().topRight() + QPoint(1, 0);
+    window_.move(put_at_);
+    if (!window_.isVisible()) window_.show();
+  }
+
+ private:
+  QWidget& window_;
+  QWidget& main_;
+  QPoint put_at_;
+};
+
+}  // namespace
+
+void show_beside(QWidget& window, QWidget& main) {
+  auto* keep = new KeepBeside(window, main);
+  if (main.isVisible()) QTimer::singleShot(0, keep, [keep] { keep->follow(); });
 }
 
 }  // namespace kestrel::qt

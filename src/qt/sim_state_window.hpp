@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -33,5 +36,15 @@ class SimStateWindow : public QWidget {
 
 // The state window for a port from make_serial_port, or nothing for a real line.
 std::unique_ptr<SimStateWindow> make_sim_state_window(platform::SerialPort& port);
+
+// Where a window of `size` (frame included) goes beside `main_frame`: to its
+// right, top edges level, moved back inside `available` (the screen's
+// geometry less its panels) where it would stand out.
+QPoint beside(const QRect& main_frame, const QSize& size, const QRect& available);
+
+// Shows `window` beside `main` once `main` is on screen, and keeps it there
+// while the window manager settles `main` (its frame arrives after it is
+// shown) until the operator moves `window` somewhere of their own.
+void show_beside(QWidget& window, QWidget& main);
 
 }  // namespace kestrel::qt

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "qt/control_timer.hpp"
 #include "qt/look.hpp"
 
 namespace kestrel::qt {
@@ -184,21 +185,14 @@ void View::build() {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     Item it;
     it.c = controls[i];
-    items_.push_back(it);
+    items_.push_back(std::move(it));
     index_[controls[i]] = i;
   }
   for (ui::Control* c : controls) {
     if (has_widget(c->kind())) {
       ensure_widget(*c);
     } else if (c->kind() == Kind::Timer) {
-      Item& it = items_[index_.at(c)];
-      it.t = new QTimer(this);
-      it.t->setObjectName(qs(c->key()));
-      // A coarse timer may fire up to 5 % early: polling must wait a full
-      // interval of quiet after the last frame.
-      it.t->setTimerType(Qt::PreciseTimer);
-      const std::size_t idx = index_.at(c);
-      connect(it.t, &QTimer::timeout, this, [this, idx] { tick(items_[idx]); });
+      items_[index_.at(c)].t = std::make_unique<ControlTimer>(*c, dispatcher_);
     }
   }
   for (ui::Control* m : window_.menus()) build_menu(*m, nullptr);
@@ -371,7 +365,7 @@ void View::draw(Item& it) {
   else if (it.a)
     draw_menu(it);
   else if (it.t)
-    draw_timer(it);
+    it.t->draw();
 }
 
 // A panel used as a button shows its access letter underlined; a label draws
@@ -543,28 +537,6 @@ void View::draw_menu(Item& it) {
   a->setFont(f);
 }
 
-void View::draw_timer(Item& it) {
-  const ui::Control& c = *it.c;
-  const bool run = c.enabled() && c.interval_ms() > 0;
-  if (!run) {
-    it.t->stop();
-  } else if (!it.t->isActive() || c.starts() != it.timer_starts ||
-             c.interval_ms() != it.timer_interval) {
-    it.t->start(c.interval_ms());  // start() on a running timer begins the interval afresh
-  }
-  it.timer_starts = c.starts();
-  it.timer_interval = c.interval_ms();
-}
-
-void View::tick(Item& it) {
-  // A tick that opened a dialog lets events through; its own next tick waits.
-  if (it.ticking) return;
-  it.ticking = true;
-  ui::Control* c = it.c;
-  dispatcher_.run([c] { c->tick(); });
-  it.ticking = false;
-}
-
 void View::draw_window() {
   window_seen_ = window_.revision();
   window_drawn_ = true;
@@ -690,7 +662,7 @@ QMenu* View::menu(const ui::Control& c) const {
 
 QTimer* View::timer(const ui::Control& c) const {
   const Item* it = item_of(c);
-  return it ? it->t : nullptr;
+  return it && it->t ? it->t->timer() : nullptr;
 }
 
 ui::Control* View::mouse_target(QWidget* w) {

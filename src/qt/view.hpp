@@ -26,6 +26,7 @@
 namespace kestrel::qt {
 
 class View;
+class ControlTimer;
 
 class Dispatcher {
  public:
@@ -130,14 +131,11 @@ class View : public QObject {
     QWidget* w = nullptr;
     QAction* a = nullptr;
     QMenu* m = nullptr;
-    QTimer* t = nullptr;
+    std::unique_ptr<ControlTimer> t;
     std::uint64_t seen = 0;
     std::uint64_t draws = 0;
     bool fill = false;          // no place of its own: fills its window
     bool after_double = false;  // the release ending a double click is not a click
-    bool ticking = false;       // a timer's tick is running
-    std::uint64_t timer_starts = 0;
-    int timer_interval = -1;
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
     std::uint64_t copies = 0;  // copy-to-clipboard requests served
@@ -153,7 +151,6 @@ class View : public QObject {
   void draw_widget(Item& it);
   void panel_access_key(Item& it, const QString& caption);
   void draw_menu(Item& it);
-  void draw_timer(Item& it);
   void draw_window();
   void size_client();
   void fit_fills();
@@ -168,7 +165,6 @@ class View : public QObject {
   // hands it to the nearest enabled container; nullptr means the window background.
   ui::Control* mouse_target(QWidget* w);
   void mouse_move_over(QWidget* w);
-  void tick(Item& it);
 
   ui::Window& window_;
   Dispatcher& dispatcher_;

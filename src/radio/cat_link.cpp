@@ -212,8 +212,15 @@ TrackerUpdate::TrackerUpdate(app::Kestrel& k) : k_(k), outer_(k.cat.tracker_upda
 
 TrackerUpdate::~TrackerUpdate() { k_.cat.tracker_update = outer_; }
 
+void show_port_in_caption(app::Kestrel& k) {
+  const platform::SerialPort& port = k.svc.serial;
+  k.frm_main.set_caption(std::string(ui::main_window_caption) + " \u2014 " +
+                         (port.is_open() ? port.device() : "no port open"));
+}
+
 void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_failure = [&k](const std::string& reason) {
+    show_port_in_caption(k);
     if (k.cat.drop_reported) return;
     k.cat.drop_reported = true;
     app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " is gone (" + reason +
@@ -222,6 +229,7 @@ void wire_cat_link(app::Kestrel& k) {
   // The radio kept its settings, but not what was sent while the line was
   // down: CAT on first, then the program's view of the radio again.
   k.svc.serial.on_restored = [&k] {
+    show_port_in_caption(k);
     if (k.cat.closed) return;
     k.cat.drop_reported = false;
     app::error_print_timed(k, " The serial port " + k.svc.serial.device() +

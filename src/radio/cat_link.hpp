@@ -74,6 +74,9 @@ class TrackerUpdate {
 };
 
 // The CAT menu and the MOX panel.
+// The main window's caption names the serial device the radio is on, or says
+// that no port is open: which line a station is on is seen at a glance.
+void show_port_in_caption(app::Kestrel& k);
 void wire_cat_link(app::Kestrel& k);
 
 }  // namespace kestrel::radio

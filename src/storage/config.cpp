@@ -422,6 +422,9 @@ ConfigResult load_configuration(app::Kestrel& k) {
     problem = "Cannot read " + k.svc.files.path_of(config_file_name) +
               ": the file is missing or unreadable.";
   show_settings(k);
+  // After the port's option button is selected, whose action forgets a path.
+  k.st.comm_device = k.svc.devices.saved();
+  k.frm_setup_comm.cbo_comm_device.set_caption(k.st.comm_device);
   for (const std::string& note : notes) app::error_print_timed(k, " " + note);
   if (problem.empty()) return {};
   std::string message = problem +
@@ -436,10 +439,16 @@ ConfigResult load_configuration(app::Kestrel& k) {
 
 ConfigResult save_configuration(app::Kestrel& k) {
   std::string why = k.svc.files.replace(config_file_name, configuration_text(k));
-  if (why.empty()) return {};
-  std::string message = "The configuration was not saved to " +
-                        k.svc.files.path_of(config_file_name) + ": " + why + "\n\nThe previous " +
-                        config_file_name + " is left as it was.";
+  std::string message;
+  if (!why.empty())
+    message = "The configuration was not saved to " + k.svc.files.path_of(config_file_name) +
+              ": " + why + "\n\nThe previous " + config_file_name + " is left as it was.";
+  // The device path goes whether or not ft736.cfg could be written: each is a
+  // file of its own, and neither failure should cost the other its save.
+  if (std::string device_why = k.svc.devices.save(k.st.comm_device); !device_why.empty())
+    message += (message.empty() ? "" : "\n\n") + std::string("The serial device was not saved: ") +
+               device_why;
+  if (message.empty()) return {};
   app::message_box(k, message);
   return {false, message};
 }

@@ -26,7 +26,7 @@ void colour_all(std::initializer_list<Control*> controls, Rgb back) {
 }  // namespace
 
 MainWindow::MainWindow()
-    : Window("frm_main", "QQ0ZZZ FT736 Control Program", Twips{0, 0, 8565, 5835}) {
+    : Window("frm_main", main_window_caption, Twips{0, 0, 8565, 5835}) {
   put(frm_ctcss, "CTCSS", {120, 120, 1095, 1095});
   stack(frm_ctcss,
         {{opt_ctcss_off, "Off", selected}, {opt_ctcss_enc, "Enc"}, {opt_ctcss_dec, "Dec"}});

@@ -8,6 +8,9 @@
 
 namespace kestrel::ui {
 
+// frm_main's own caption; the program adds the serial device in use after it.
+inline constexpr const char* main_window_caption = "QQ0ZZZ FT736 Control Program";
+
 struct MainWindow : Window {
   MainWindow();
 

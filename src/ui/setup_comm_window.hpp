@@ -14,6 +14,9 @@ struct SetupCommWindow : Window {
   Control opt_comm2{*this, "opt_comm2", Kind::OptionButton, &frm_comm_port};
   Control opt_comm3{*this, "opt_comm3", Kind::OptionButton, &frm_comm_port};
   Control opt_comm4{*this, "opt_comm4", Kind::OptionButton, &frm_comm_port};
+  // A device path instead of the port number, with the serial devices present.
+  Control lbl_comm_device{*this, "lbl_comm_device", Kind::Label};
+  Control cbo_comm_device{*this, "cbo_comm_device", Kind::ComboBox};
   Control cmd_comm_ok{*this, "cmd_comm_ok", Kind::CommandButton};
 
   // opt_comm1 .. opt_comm4 by port number; nothing outside 1..4.

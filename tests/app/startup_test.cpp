@@ -94,6 +94,26 @@ TEST(Startup, APortThatCannotBeOpenedIsReportedAndTheProgramRunsOn) {
   EXPECT_EQ(dropped_lines, 1) << "one line for the dropped frames, not one per frame";
 }
 
+TEST(Startup, TheMainWindowsTitleNamesThePortInUseOrThatNoneIsOpen) {
+  const std::string base = "QQ0ZZZ FT736 Control Program \u2014 ";
+  test::Rig r;
+  initialise_station(r.k);
+  EXPECT_EQ(r.k.frm_main.caption(), base + "/dev/null");
+
+  r.serial.set_open(false);
+  r.serial.on_failure("the device stopped answering");
+  EXPECT_EQ(r.k.frm_main.caption(), base + "no port open");
+  r.serial.set_open(true);
+  r.serial.on_restored();
+  EXPECT_EQ(r.k.frm_main.caption(), base + "/dev/null");
+
+  test::Rig closed;
+  closed.serial.set_open(false);
+  closed.serial.fail_open = true;
+  initialise_station(closed.k);
+  EXPECT_EQ(closed.k.frm_main.caption(), base + "no port open");
+}
+
 TEST(Shutdown, ClosingTheMainWindowSendsCatOffOnce) {
   test::Rig r;
   r.k.frm_main.close();

@@ -232,6 +232,8 @@ class Kestrel {
     env.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
     if (!display.empty()) env.insert("DISPLAY", QString::fromStdString(display));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.string()));
+    // The user's own saved serial device must neither steer nor be overwritten by a test.
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((data_dir / ".config").string()));
     env.remove("FT736DBG");
     process_.setProcessEnvironment(env);
     process_.setProgram(QString::fromStdString(KESTREL_BINARY));

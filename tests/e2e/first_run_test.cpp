@@ -95,9 +95,20 @@ class Desktop {
     XWindowAttributes a{};
     return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable;
   }
+  // The title as the window's own UTF-8 name, else its plain name.
   std::string name_of(Window w) {
-    char* name = nullptr;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
     std::string s;
+    if (XGetWindowProperty(d_, w, atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"),
+                           &type, &format, &count, &left, &data) == Success &&
+        data && format == 8)
+      s.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    if (!s.empty()) return s;
+    char* name = nullptr;
     if (XFetchName(d_, w, &name) && name) s = name;
     if (name) XFree(name);
     return s;
@@ -159,7 +170,8 @@ TEST(FirstRun, AnEmptyDirectorySaysWhatIsMissingThenRunsOnDefaults) {
 
   // A running program: the main window is on screen, and the virtual radio's
   // answers to the polling reach the Info topic (144.200 MHz is busy there).
-  EXPECT_EQ(desktop.windows("QQ0ZZZ FT736 Control Program", false).size(), 1u);
+  // Its title names the line the radio is on.
+  EXPECT_EQ(desktop.windows("QQ0ZZZ FT736 Control Program \u2014 " + sim.path(), false).size(), 1u);
   EXPECT_TRUE(test::run_events_until(
       [&] { return info(kestrel.runtime_dir(), "request", "txt_busy_value") == "1\n"; }, wait_ms));
   EXPECT_TRUE(kestrel.terminate()) << kestrel.output();

@@ -384,6 +384,74 @@ TEST(SetupComm, Comm3IsSavedWhileTheRunningLinkStaysOnItsPort) {
   EXPECT_TRUE(comm.opt_comm3.checked());
 }
 
+// ---- Comm port: a device path instead of the port number ---------------------------
+
+TEST(SetupCommDevice, TheDialogListsTheDevicesPresentAndShowsTheSavedPath) {
+  test::Rig r;
+  r.devices.path = "/dev/ttyUSB0";
+  r.devices.devices = {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/dev/ttyUSB0"};
+  storage::load_configuration(r.k);
+  auto& comm = r.k.frm_setup_comm;
+  EXPECT_EQ(r.k.st.comm_device, "/dev/ttyUSB0");
+  r.k.frm_main.setup_comm_port.click();
+  EXPECT_EQ(comm.cbo_comm_device.items(), r.devices.devices);
+  EXPECT_EQ(comm.cbo_comm_device.text(), "/dev/ttyUSB0");
+  // An adapter plugged in while the dialog was closed is offered the next time.
+  comm.cmd_comm_ok.click();
+  r.devices.devices.push_back("/dev/ttyACM0");
+  r.k.frm_main.setup_comm_port.click();
+  EXPECT_EQ(comm.cbo_comm_device.items().size(), 3u);
+}
+
+TEST(SetupCommDevice, APathChosenOrTypedIsSavedBesideAnUnchangedFt736Cfg) {
+  test::Rig r;
+  auto& comm = r.k.frm_setup_comm;
+  ASSERT_TRUE(storage::save_configuration(r.k).ok);
+  const std::string without_path = r.dir.read("ft736.cfg");
+
+  r.devices.devices = {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"};
+  r.k.frm_main.setup_comm_port.click();
+  comm.cbo_comm_device.set_list_index(0);
+  EXPECT_EQ(r.k.st.comm_device, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+  comm.cbo_comm_device.type_text("  /dev/ttyUSB1 ");
+  EXPECT_EQ(r.k.st.comm_device, "/dev/ttyUSB1");
+  EXPECT_EQ(r.devices.saves, 1) << "only the save before; nothing is saved until asked";
+  EXPECT_EQ(r.devices.path, "");
+
+  ASSERT_TRUE(storage::save_configuration(r.k).ok);
+  EXPECT_EQ(r.devices.path, "/dev/ttyUSB1");
+  // The file has no room for a path: it stays as the original program wrote it.
+  EXPECT_EQ(r.dir.read("ft736.cfg"), without_path);
+  EXPECT_TRUE(r.frames().empty()) << "the running link is not changed";
+}
+
+TEST(SetupCommDevice, ChoosingAPortNumberForgetsThePath) {
+  test::Rig r;
+  r.devices.path = "/dev/ttyUSB0";
+  storage::load_configuration(r.k);
+  auto& comm = r.k.frm_setup_comm;
+  r.k.frm_main.setup_comm_port.click();
+  comm.opt_comm3.click();
+  EXPECT_EQ(r.k.st.comm_port, 3);
+  EXPECT_EQ(r.k.st.comm_device, "");
+  EXPECT_EQ(comm.cbo_comm_device.text(), "");
+  ASSERT_TRUE(storage::save_configuration(r.k).ok);
+  EXPECT_EQ(r.devices.path, "") << "port 3 decides at the next start";
+}
+
+TEST(SetupCommDevice, APathThatCannotBeSavedIsSaidAndFt736CfgIsStillWritten) {
+  test::Rig r;
+  r.k.st.comm_device = "/dev/ttyUSB0";
+  r.k.st.comm_port = 3;
+  r.devices.fail = "cannot write /home/op/.config/kestrel/kestrel.conf";
+  const storage::ConfigResult result = storage::save_configuration(r.k);
+  EXPECT_FALSE(result.ok);
+  ASSERT_EQ(r.prompts.messages.size(), 1u);
+  EXPECT_EQ(r.prompts.messages[0],
+            "The serial device was not saved: cannot write /home/op/.config/kestrel/kestrel.conf");
+  EXPECT_EQ(app::lines_of(r.dir.read("ft736.cfg")).at(3), "3,\"4800,n,8,2\"");
+}
+
 // ---- What the configuration load shows in the dialogs ------------------------------
 
 // A complete ft736.cfg with the given module line (line 3) and comm port line (line 4).

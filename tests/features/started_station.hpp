@@ -68,7 +68,7 @@ struct StartedStation {
   LockableFiles files{r.files};
   FakeDde dde;
   app::Kestrel k{
-      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, files, r.parallel, r.process}};
+      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, files, r.parallel, r.process, r.devices}};
   app::Station& st = k.st;
   ui::MainWindow& m = k.frm_main;
 

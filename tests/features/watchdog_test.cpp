@@ -81,7 +81,7 @@ TEST(Watchdog, StatusFlashesWatchdogWhileUnkeyingAndGetsItsTextBack) {
   test::Rig r;
   StatusSpy spy;
   app::Kestrel k{
-      app::Services{r.serial, spy, r.prompts, r.clock, r.env, r.files, r.parallel, r.process}};
+      app::Services{r.serial, spy, r.prompts, r.clock, r.env, r.files, r.parallel, r.process, r.devices}};
   k.st.watchdog_minutes = app::Variant::number(1);
   ui::Control& status = k.frm_main.txt_status;
   spy.status = &status;

@@ -51,7 +51,8 @@ struct OnTheVirtualRadio {
   platform::DirFiles files{dir.path()};
   test::FakeParallel parallel;
   test::FakeProcess process;
-  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process}};
+  test::FakeSerialDevices devices;
+  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
 };
 
 TEST(PollingForAnHour, EveryQueryIsAnsweredAndNothingButTheLogGrows) {

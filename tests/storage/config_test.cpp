@@ -586,7 +586,7 @@ TEST(SaveConfiguration, FailedWriteIsReportedAndLeavesTheOldFile) {
   r.dir.write("ft736.cfg", old);
   FullDisk full(r.dir.path());
   app::Kestrel k(
-      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, full, r.parallel, r.process});
+      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, full, r.parallel, r.process, r.devices});
   app::wire_all(k);
   default_settings(k.st);
   k.st.callsign = "N0CALL";

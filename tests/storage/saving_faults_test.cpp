@@ -150,7 +150,7 @@ TEST(SavingFaults, ADiskFullInTheMiddleOfAWriteIsReportedAndKeepsEveryFile) {
   write_old_files(r.dir);
   FillingDisk disk(r.dir.path());
   app::Kestrel k(
-      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, disk, r.parallel, r.process});
+      app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, disk, r.parallel, r.process, r.devices});
   app::wire_all(k);
   default_settings(k.st);
   const auto before = contents(r.dir);

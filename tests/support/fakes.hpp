@@ -24,6 +24,7 @@ struct Rig {
   platform::DirFiles files{dir.path()};
   FakeParallel parallel;
   FakeProcess process;
+  FakeSerialDevices devices;
   app::Kestrel k;
 
   std::vector<std::string> frames() const { return transcript.frames(); }

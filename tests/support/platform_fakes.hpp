@@ -41,6 +41,9 @@ class FakeSerial : public platform::SerialPort {
   void receive(const platform::Bytes& bytes);
   void receive(const std::string& hex_text) { receive(unhex(hex_text)); }
 
+  // The line goes dead (or comes back) as the real port's would, without a word.
+  void set_open(bool open) { open_ = open; }
+
   bool fail_open = false;
   bool fail_write = false;
   int opened_port = 0;
@@ -146,6 +149,25 @@ class FakeProcess : public platform::ProcessStarter {
     return fail;
   }
   std::vector<std::pair<std::string, int>> started;
+  std::string fail;
+};
+
+// The saved device path and the devices present, held in memory.
+class FakeSerialDevices : public platform::SerialDevices {
+ public:
+  std::string saved() const override { return path; }
+  std::string save(const std::string& p) override {
+    if (fail.empty()) {
+      path = p;
+      ++saves;
+    }
+    return fail;
+  }
+  std::vector<std::string> present() const override { return devices; }
+  std::string path;
+  std::vector<std::string> devices;
+  int saves = 0;
+  // The reason every save gives, when set.
   std::string fail;
 };
 

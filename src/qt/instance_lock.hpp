@@ -1,0 +1,43 @@
+// One KESTREL per data directory and per serial device: two on one data
+// directory would overwrite each other's files and fight over the DDE service
+// name, two on one radio would interleave their frames. Each is a QLockFile
+// (it holds the pid of its owner, and is taken over once that process is gone)
+// in $XDG_RUNTIME_DIR, else in the data directory, named after the canonical
+// path it stands for.
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::qt {
+
+class InstanceLocks {
+ public:
+  // `fallback_dir`: where the locks go when there is no runtime directory.
+  explicit InstanceLocks(QString fallback_dir);
+
+  enum class Outcome { Taken, HeldByAnother, NotLockable };
+  struct Result {
+    Outcome outcome = Outcome::Taken;
+    std::string message;  // for HeldByAnother and NotLockable
+  };
+  // Takes the lock of the data directory `dir`, held until this object goes.
+  Result take_data_dir(const QString& dir);
+  // Takes the lock of the serial device `device` (a /dev/serial/by-id name
+  // stands for the device it points to).
+  Result take_device(const QString& device);
+
+  // The directory the lock files are in.
+  QString lock_dir() const { return dir_; }
+
+ private:
+  Result take(const QString& kind, const QString& canonical, const QString& what);
+
+  QString dir_;
+  std::vector<std::unique_ptr<QLockFile>> held_;
+};
+
+}  // namespace kestrel::qt
