@@ -121,6 +121,14 @@ struct FuzzRig {
     }
     k.frm_main.show();
     k.Frm_sat_setup.loaded = false;
+    // The link boxes empty and the links as at start: a value the last input
+    // left in a box would be no change for this one, and its code would not run.
+    auto& d = k.frm_diagnostic;
+    for (ui::Control* box : {&d.txt_winorbit_doppler, &d.txt_winorbit_az, &d.txt_winorbit_el,
+                             &d.lbl_winorbit_sat_name, &d.txt_winorbit_modeinfo,
+                             &d.txt_wisp_easycomm})
+      box->set_caption("");
+    k.dde_links = {};
     k.ended = false;
     k.cat = {};
   }

@@ -12,6 +12,13 @@ bool dde_same_name(std::string_view a, std::string_view b) {
   });
 }
 
+std::string dde_folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::string* DdeItemTable::find(const std::string& item) {
   for (auto& [name, value] : items_)
     if (dde_same_name(name, item)) return &value;

@@ -29,6 +29,8 @@ struct DdeReply {
 using DdeCallback = std::function<void(const DdeReply&)>;
 
 bool dde_same_name(std::string_view a, std::string_view b);
+// The name with A-Z made lower case, for looking names up without regard to case.
+std::string dde_folded(std::string_view name);
 
 // One conversation with a server application on one topic. Dropping it closes it.
 class DdeConversation {

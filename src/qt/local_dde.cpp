@@ -13,7 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+
+#include "platform/dde_client_stream.hpp"
 
 namespace kestrel::qt {
 
@@ -22,12 +23,7 @@ using platform::DdeReply;
 
 namespace {
 
-std::string fold(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string fold(std::string_view name) { return platform::dde_folded(name); }
 
 std::string describe_errno(int e) { return std::strerror(e); }
 
@@ -62,18 +58,6 @@ std::optional<uid_t> peer_uid(qintptr fd) {
 }
 
 std::string owner_text(uid_t uid) { return "uid " + std::to_string(uid); }
-
-// "unknown-item" "x" -> "unknown item x"
-std::string describe_error(const std::string& code, const std::string& subject) {
-  std::string text = code;
-  for (char& c : text)
-    if (c == '-') c = ' ';
-  return subject.empty() ? text : text + " " + subject;
-}
-
-bool is_fatal(const std::string& code) {
-  return code != "unknown-item" && code != "value-too-long";
-}
 
 }  // namespace
 
@@ -155,8 +139,8 @@ class LocalConversation : public platform::DdeConversation {
                     DdeDeliver deliver)
       : socket_(socket),
         application_(std::move(application)),
-        topic_(std::move(topic)),
-        deliver_(std::move(deliver)) {
+        deliver_(std::move(deliver)),
+        stream_(application_) {
     wires_ = {
         QObject::connect(socket_, &QLocalSocket::readyRead, socket_, [this] { read(); }),
         QObject::connect(socket_, &QLocalSocket::disconnected, socket_, [this] { peer_closed(); }),
@@ -165,7 +149,7 @@ class LocalConversation : public platform::DdeConversation {
                            if (socket_->state() == QLocalSocket::UnconnectedState) peer_closed();
                          }),
     };
-    transact(Kind::Connect, topic_, {}, dde_wire::line({"CONNECT", topic_}));
+    transact(Kind::Connect, topic, {}, {});
   }
   ~LocalConversation() override {
     *alive_ = false;
@@ -174,54 +158,30 @@ class LocalConversation : public platform::DdeConversation {
 
   void advise(const std::string& item, DdeCallback on_data) override {
     if (!open_) return;
-    links_[fold(item)] = on_data;
-    transact(Kind::Advise, item, on_data, dde_wire::line({"ADVISE", item}));
+    transact(Kind::Advise, item, {}, std::move(on_data));
   }
   void unadvise(const std::string& item) override {
     if (!open_) return;
-    links_.erase(fold(item));
-    transact(Kind::Unadvise, item, {}, dde_wire::line({"UNADVISE", item}));
+    transact(Kind::Unadvise, item, {}, {});
   }
   void request(const std::string& item, DdeCallback on_reply) override {
     if (!open_) return fail_later(on_reply, lost_reason_);
-    transact(Kind::Request, item, on_reply, dde_wire::line({"REQUEST", item}));
+    transact(Kind::Request, item, {}, std::move(on_reply));
   }
   void poke(const std::string& item, const std::string& value, DdeCallback on_done) override {
     if (!open_) return fail_later(on_done, lost_reason_);
-    transact(Kind::Poke, item, on_done, dde_wire::line({"POKE", item, value}));
+    transact(Kind::Poke, item, value, std::move(on_done));
   }
   void close() override {
     if (!open_) return;
     open_ = false;
-    pending_.clear();
-    links_.clear();
+    stream_.abandon();
     shut();
   }
   bool is_open() const override { return open_; }
 
  private:
-  enum class Kind { Connect, Request, Advise, Unadvise, Poke };
-  struct Pending {
-    Kind kind;
-    std::string item;
-    DdeCallback on_reply;
-  };
-
-  static const char* word(Kind k) {
-    switch (k) {
-      case Kind::Connect:
-        return "CONNECT";
-      case Kind::Request:
-        return "REQUEST";
-      case Kind::Advise:
-        return "ADVISE";
-      case Kind::Unadvise:
-        return "UNADVISE";
-      case Kind::Poke:
-        return "POKE";
-    }
-    return "";
-  }
+  using Kind = platform::DdeClientStream::Kind;
 
   // Into the program, through the deliverer. False when the call ended this
   // conversation's life (the program dropped it).
@@ -247,19 +207,19 @@ class LocalConversation : public platform::DdeConversation {
     });
   }
 
-  void transact(Kind kind, const std::string& item, DdeCallback cb, std::string line) {
-    if (line.size() > dde_wire::max_line) {
-      if (kind == Kind::Advise) links_.erase(fold(item));
+  void transact(Kind kind, const std::string& item, const std::string& value, DdeCallback cb) {
+    std::optional<std::string> line = stream_.start(kind, item, value, cb);
+    if (!line) {
       std::weak_ptr<bool> alive = alive_;
-      std::string reason = "too long for one line: " + std::string(word(kind)) + " " + item;
+      std::string reason = "too long for one line: " +
+                           std::string(platform::DdeClientStream::word(kind)) + " " + item;
       if (cb)
         QTimer::singleShot(0, [this, alive, cb, reason] {
           if (auto a = alive.lock(); a && *a && open_) answer(cb, DdeReply{"", reason});
         });
       return;
     }
-    pending_.push_back(Pending{kind, item, std::move(cb)});
-    socket_->write(line.data(), static_cast<qint64>(line.size()));
+    socket_->write(line->data(), static_cast<qint64>(line->size()));
     if (static_cast<std::size_t>(socket_->bytesToWrite()) > dde_wire::max_unsent) {
       // The server stopped reading; end the conversation from the event loop.
       std::weak_ptr<bool> alive = alive_;
@@ -279,62 +239,18 @@ class LocalConversation : public platform::DdeConversation {
     for (;;) {
       QByteArray data = socket_->readAll();
       if (data.isEmpty()) break;
-      in_.append(data.constData(), static_cast<std::size_t>(data.size()));
-      std::size_t from = 0;
-      for (std::size_t lf; (lf = in_.find('\n', from)) != std::string::npos;) {
-        if (lf + 1 - from > dde_wire::max_line) {
-          lose("line too long from " + application_);
+      stream_.received(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+      while (std::optional<platform::DdeClientStream::Step> step = stream_.next()) {
+        if (!step->broken.empty()) {
+          lose(step->broken);
           return;
         }
-        std::optional<std::vector<std::string>> fields =
-            dde_wire::split(std::string_view(in_).substr(from, lf - from));
-        from = lf + 1;
-        if (!fields) {
-          lose("malformed line from " + application_);
-          return;
-        }
-        if (!on_line(*fields)) return;
-      }
-      in_.erase(0, from);
-      if (in_.size() >= dde_wire::max_line) {
-        lose("line too long from " + application_);
-        return;
+        if (!answer(step->callback, step->reply) || !open_) return;
       }
     }
     if (!*alive) return;
     reading_ = false;
     if (peer_gone_ && open_) lose(application_ + " closed the conversation");
-  }
-
-  // False when the conversation is gone or ended.
-  bool on_line(const std::vector<std::string>& f) {
-    const std::string& what = f[0];
-    if (f.size() != 3) return lose("unexpected reply from " + application_ + ": " + what);
-    if (what == "DATA") {
-      auto link = links_.find(fold(f[1]));
-      if (link == links_.end()) return true;  // unadvised while the value was on its way
-      DdeCallback cb = link->second;
-      return answer(cb, DdeReply{f[2], ""}) && open_;
-    }
-    if (what == "ERROR" && is_fatal(f[1])) return lose(describe_error(f[1], f[2]));
-    // Every other reply answers the oldest transaction and names its item.
-    const std::string& subject = what == "VALUE" ? f[1] : f[2];
-    if ((what != "OK" && what != "VALUE" && what != "ERROR") || pending_.empty() ||
-        pending_.front().item != subject)
-      return lose("unexpected reply from " + application_ + ": " + what);
-    Pending p = std::move(pending_.front());
-    pending_.pop_front();
-    if (what == "ERROR") {
-      if (p.kind == Kind::Advise) links_.erase(fold(p.item));
-      return answer(p.on_reply, DdeReply{"", describe_error(f[1], f[2])}) && open_;
-    }
-    if (what == "OK" && f[1] == word(p.kind) && p.kind != Kind::Request) {
-      if (p.kind != Kind::Poke) return true;
-      return answer(p.on_reply, DdeReply{}) && open_;
-    }
-    if (what == "VALUE" && p.kind == Kind::Request)
-      return answer(p.on_reply, DdeReply{f[2], ""}) && open_;
-    return lose("unexpected reply from " + application_ + ": " + what);
   }
 
   void peer_closed() {
@@ -355,12 +271,8 @@ class LocalConversation : public platform::DdeConversation {
     open_ = false;
     lost_reason_ = reason;
     shut();
-    links_.clear();
-    std::deque<Pending> waiting;
-    waiting.swap(pending_);
-    for (Pending& p : waiting)
-      if (p.kind == Kind::Request || p.kind == Kind::Poke)
-        if (!answer(p.on_reply, DdeReply{"", reason})) return false;
+    for (const DdeCallback& waiting : stream_.abandon())
+      if (!answer(waiting, DdeReply{"", reason})) return false;
     if (on_closed) {
       auto closed = on_closed;
       call([&closed, &reason] { closed(reason); });
@@ -379,11 +291,9 @@ class LocalConversation : public platform::DdeConversation {
 
   QLocalSocket* socket_;
   std::vector<QMetaObject::Connection> wires_;
-  std::string application_, topic_;
+  std::string application_;
   DdeDeliver deliver_;
-  std::string in_;
-  std::deque<Pending> pending_;
-  std::map<std::string, DdeCallback> links_;
+  platform::DdeClientStream stream_;
   bool open_ = true;
   bool reading_ = false, peer_gone_ = false;
   std::string lost_reason_;

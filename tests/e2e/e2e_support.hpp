@@ -320,7 +320,8 @@ struct Station : ::testing::Test {
              const QStringList& extra = {}) {
     frames = wire;
     dir.write("ft736.cfg", config);
-    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)} + extra);
+    kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)} + extra,
+                    display);
     ASSERT_TRUE(test::run_events_until(
         [&] { return std::filesystem::exists(runtime / "kestrel-dde" / "kestrel"); }, wait_ms))
         << kestrel->output();
@@ -371,6 +372,7 @@ struct Station : ::testing::Test {
   const std::size_t start_up_frames = example_start_up().size();
   std::function<Frames()> frames;
   std::optional<Kestrel> kestrel;
+  std::string display;  // the X display KESTREL is shown on; empty: offscreen
 };
 
 // The station on ft736-sim, the virtual radio on a pseudo-terminal.

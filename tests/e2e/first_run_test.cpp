@@ -6,12 +6,12 @@
 // as a user's window manager does, with WM_DELETE_WINDOW.
 #include <gtest/gtest.h>
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
+#include "e2e/x_display.hpp"
 
 #ifdef KESTREL_TEST_X11
 #include <X11/Xatom.h>
@@ -24,34 +24,7 @@ namespace {
 
 #ifdef KESTREL_TEST_X11
 
-// An X server of the test's own; the number it picked is read from -displayfd.
-class Xvfb {
- public:
-  Xvfb() {
-    test::ensure_qt_app();
-    const QString program = QStandardPaths::findExecutable("Xvfb");
-    if (program.isEmpty()) return;
-    process_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!process_.waitForStarted(5000)) return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(wait_ms)) {
-    }
-    const QString number = QString::fromUtf8(process_.readLine()).trimmed();
-    if (!number.isEmpty()) display_ = ":" + number.toStdString();
-  }
-  ~Xvfb() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) process_.kill();
-    process_.waitForFinished(1000);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  QProcess process_;
-  std::string display_;
-};
-
-// The test's own connection to that display, to find KESTREL's windows and act
+// The test's own Xlib connection to its display, to find KESTREL's windows and act
 // on them as a user would.
 class Desktop {
  public:

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tuning/on_two_metres.hpp"
@@ -110,6 +111,38 @@ TEST_F(Memories, AMissingMemoryDatIsAnEmptyList) {
   EXPECT_TRUE(w.cbo_repeater.items().empty());
   EXPECT_TRUE(r.k.frm_errors.txt_lines.items().empty());
   EXPECT_TRUE(r.prompts.messages.empty());
+}
+
+TEST_F(Memories, AMemoryDatThatCannotBeUsedIsAnEmptyListAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string why;
+  } cases[] = {
+      {"too large",
+       [](const std::filesystem::path& p) {
+         std::ofstream big(p, std::ios::binary);  // sparse: the size without the disk
+         big.seekp(17 * 1024 * 1024);
+         big.put('\n');
+       },
+       "more than the 16 MiB a data file may hold; it is not read"},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "is a directory, not a file"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path memory = r.dir.path() / "memory.dat";
+    std::filesystem::remove_all(memory);
+    c.make(memory);
+    r.k.frm_errors.txt_lines.set_items({});
+    w.hide();
+    open_window();
+    EXPECT_TRUE(w.cbo_repeater.items().empty()) << c.what;
+    const Lines said = r.k.frm_errors.txt_lines.items();
+    ASSERT_EQ(said.size(), 1u) << c.what;
+    EXPECT_NE(said[0].find(" memory.dat cannot be used: " + memory.string()), std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find(c.why), std::string::npos) << said[0];
+  }
 }
 
 TEST_F(Memories, APickOrATypedLineEnablesOkAndOkRecallsIt) {

@@ -1,0 +1,172 @@
+// An X display of a test's own (Xvfb), and xdotool to act on KESTREL's windows
+// there as a user does: the windows found by title, the pointer and the keys
+// through the XTEST extension, which reach Qt as real input. There is no
+// window manager: windows sit where they ask to be, and a window gets the
+// keyboard when it is given the focus.
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.hpp"
+
+namespace kestrel::e2e {
+
+// The number the server picked is read from -displayfd.
+class Xvfb {
+ public:
+  Xvfb() {
+    test::ensure_qt_app();
+    const QString program = QStandardPaths::findExecutable("Xvfb");
+    if (program.isEmpty()) return;
+    process_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!process_.waitForStarted(5000)) return;
+    while (!process_.canReadLine() && process_.waitForReadyRead(wait_ms)) {
+    }
+    const QString number = QString::fromUtf8(process_.readLine()).trimmed();
+    if (!number.isEmpty()) display_ = ":" + number.toStdString();
+  }
+  ~Xvfb() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) process_.kill();
+    process_.waitForFinished(1000);
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  // Empty when there is no Xvfb, or it did not come up.
+  const std::string& display() const { return display_; }
+
+ private:
+  QProcess process_;
+  std::string display_;
+};
+
+// xdotool on one display.
+class XdoTool {
+ public:
+  explicit XdoTool(std::string display)
+      : display_(std::move(display)), program_(QStandardPaths::findExecutable("xdotool")) {}
+  bool usable() const { return !display_.empty() && !program_.isEmpty(); }
+
+  // The visible windows whose title matches `title` (a regular expression).
+  std::vector<std::string> windows(const std::string& title) const {
+    std::vector<std::string> ids;
+    const std::optional<std::string> out =
+        run({"search", "--onlyvisible", "--name", QString::fromStdString(title)});
+    std::string line;
+    for (char c : out.value_or(""))
+      if (c != '\n') {
+        line += c;
+      } else if (!line.empty()) {
+        ids.push_back(line);
+        line.clear();
+      }
+    return ids;
+  }
+  // The first such window once one is up; empty when none comes within wait_ms.
+  std::string wait_for_window(const std::string& title, int ms = wait_ms) const {
+    std::string id;
+    test::run_events_until(
+        [&] {
+          const std::vector<std::string> found = windows(title);
+          if (!found.empty()) id = found.front();
+          return !id.empty();
+        },
+        ms);
+    return id;
+  }
+  // A left click at (x, y) inside the window.
+  bool click(const std::string& window, int x, int y) const {
+    return run({"mousemove", "--window", QString::fromStdString(window), QString::number(x),
+                QString::number(y), "click", "1"})
+        .has_value();
+  }
+  // Gives the window the keyboard, as a window manager does when it is chosen.
+  bool focus(const std::string& window) const {
+    return run({"windowfocus", "--sync", QString::fromStdString(window)}).has_value();
+  }
+  // Keys as xdotool names them ("Down", "Return", "alt+m"), to whoever has the keyboard.
+  bool keys(const QStringList& names) const { return run(QStringList{"key"} + names).has_value(); }
+
+ private:
+  // Its standard output; nothing when it failed.
+  std::optional<std::string> run(const QStringList& args) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    p.setProcessEnvironment(env);
+    p.start(program_, args);
+    if (!p.waitForFinished(wait_ms)) {
+      p.kill();
+      p.waitForFinished(1000);
+      return std::nullopt;
+    }
+    // A search that finds nothing ends with status 1 and says nothing.
+    if (p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && args.front() != "search"))
+      return std::nullopt;
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  std::string display_;
+  QString program_;
+};
+
+// KESTREL's main window on a display: its menus opened with the pointer, its
+// panels pressed with their access keys.
+class MainWindowOnScreen {
+ public:
+  explicit MainWindowOnScreen(const XdoTool& xdo) : xdo_(xdo) {
+    window_ = xdo_.wait_for_window("FT736 Control Program");
+  }
+  bool found() const { return !window_.empty(); }
+
+  // File, then "Save Current Setup Configuration", its first item. The menu
+  // bar is along the top of the window and File is its first menu; the menu
+  // opens as a window of its own (with no title xdotool can match, so it is
+  // told by being new) and takes the keys while it is open. A click that came
+  // before the window took input is made again.
+  bool choose_save() const {
+    const std::vector<std::string> before = xdo_.windows("");
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+      if (!xdo_.click(window_, 20, 10)) return false;
+      open = test::run_events_until(
+          [&] {
+            for (const std::string& w : xdo_.windows(""))
+              if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+            return false;
+          },
+          wait_ms / 3);
+    }
+    return open && xdo_.keys({"Down", "Return"});
+  }
+  // A panel's access key (Alt with its underlined letter), as the operator presses it.
+  bool press(const QString& access_key) const {
+    return xdo_.focus(window_) && xdo_.keys({"alt+" + access_key});
+  }
+
+ private:
+  const XdoTool& xdo_;
+  std::string window_;
+};
+
+// The station on the virtual radio, shown on a display of the test's own and
+// driven there with xdotool; skipped where either is missing. The display
+// outlives the program: the fixture ends KESTREL before its members go.
+struct StationOnScreen : VirtualRadioStation {
+  void SetUp() override {
+    if (!xdo.usable()) GTEST_SKIP() << "needs Xvfb and xdotool to use KESTREL's window";
+    display = x.display();
+  }
+  Xvfb x;
+  XdoTool xdo{x.display()};
+};
+
+}  // namespace kestrel::e2e
