@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::finding("an answer without its line end for: " + line + "\n" + answer);
     }
   }
-  rigctl::client_disconnected(r.k);
+  rigctl::client_disconnected(r.k, session);
   r.check_frames();
   return 0;
 }
