@@ -6,16 +6,16 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
-#include "operating/quick_tune.hpp"
 #include "features/repeater.hpp"
+#include "links/external.hpp"
+#include "links/rigctl_caps.hpp"
+#include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/quick_tune.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
-#include "links/external.hpp"
-#include "links/rigctl_caps.hpp"
-#include "operating/memory_recall.hpp"
 #include "storage/memory.hpp"
-#include "operating/arrangements.hpp"
 
 namespace kestrel::features::rigctl {
 
@@ -201,7 +201,8 @@ int set_transmit(app::Kestrel& k, double mhz) {
   if (!full_duplex(k)) return rejected;
   const std::optional<radio::Bcd> wanted = radio::encode_frequency(mhz);
   if (!wanted) return invalid_parameter;
-  if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted) return ok;
+  if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted)
+    return ok;
   k.features.rigctld.unsent.tx_freq = false;
   tune_transmit(k, mhz);
   return ok;
@@ -542,9 +543,10 @@ void watch_full_duplex(app::Kestrel& k, const Request& r, Side side) {
     return;
   }
   note.said = true;
-  app::error_print_timed(k, " rigctld: a client tunes the receive side only, and full duplex is "
-                            "still on: the radio transmits on " +
-                                app::freq_text(k.st.tx_freq_mhz) + " " + k.st.tx_mode);
+  app::error_print_timed(k,
+                         " rigctld: a client tunes the receive side only, and full duplex is "
+                         "still on: the radio transmits on " +
+                             app::freq_text(k.st.tx_freq_mhz) + " " + k.st.tx_mode);
 }
 
 }  // namespace
@@ -578,8 +580,9 @@ void client_disconnected(app::Kestrel& k, const Session& session) {
   auto& st = k.st;
   if (session.id != 0 && clients_key(k) && k.features.rigctld.ptt.client == session.id) {
     radio::ptt_off(k);
-    app::error_print_timed(k, " rigctld: the client that keyed the transmitter has gone: "
-                              "transmitter unkeyed");
+    app::error_print_timed(k,
+                           " rigctld: the client that keyed the transmitter has gone: "
+                           "transmitter unkeyed");
   }
   if (st.rigctld_clients > 0) --st.rigctld_clients;
   if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;

@@ -43,8 +43,14 @@ constexpr Command table[] = {
     {Op::chk_vfo, 0xF0, "chk_vfo", no_vfo, 0, {"ChkVFO"}, 1, true},
     {Op::set_vfo_opt, 0xF2, "set_vfo_opt", no_vfo, 1, {}, 0, true},
     // Asks for the VFO by name whether or not VFO mode is on.
-    {Op::get_vfo_info, 0xF3, "get_vfo_info", no_vfo, 1,
-     {"Freq", "Mode", "Width", "Split", "SatMode"}, 5, true},
+    {Op::get_vfo_info,
+     0xF3,
+     "get_vfo_info",
+     no_vfo,
+     1,
+     {"Freq", "Mode", "Width", "Split", "SatMode"},
+     5,
+     true},
     {Op::get_vfo_list, 0xF4, "get_vfo_list", no_vfo, 0, {"VFOs"}, 1, true},
     {Op::get_info, '_', "get_info", no_vfo, 0, {"Info"}, 1, true},
     // One block of "name=value" lines, given bare in either form.
@@ -184,8 +190,8 @@ std::string format(const Request& request, const Reply& reply) {
   out += sep;
   if (answered) {
     for (std::size_t i = 0; i < reply.values.size(); ++i) {
-      const bool named = c && c->named_values && !request.list &&
-                         i < static_cast<std::size_t>(c->output_count);
+      const bool named =
+          c && c->named_values && !request.list && i < static_cast<std::size_t>(c->output_count);
       if (named) out += std::string(c->output_names[i]) + ": ";
       out += reply.values[i] + sep;
     }

@@ -113,8 +113,7 @@ void RigctldServer::accept(qintptr descriptor) {
 void RigctldServer::close_longest_idle() {
   Client* idle = nullptr;
   for (auto& c : clients_)
-    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms))
-      idle = c.get();
+    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms)) idle = c.get();
   if (!idle) return;
   idle->stream->abort();
   drop(*idle);
@@ -210,12 +209,14 @@ void RigctldServer::answer(Client& c, const std::string& line) {
   while (!c.session.quit) {
     std::optional<rigctl::Request> request = rigctl::next_request(rest, c.session.vfo_mode);
     if (!request) break;
-    dispatcher_.run([&] { *out += rigctl::format(*request, rigctl::execute(k_, c.session, *request)); });
+    dispatcher_.run(
+        [&] { *out += rigctl::format(*request, rigctl::execute(k_, c.session, *request)); });
   }
   // A line that sent nothing (a read) is answered at once, whatever else waits
   // for the radio; at zero pacing the frames of a set are out already.
   const std::uint64_t mark = radio::cat_mark(k_) == before ? 0 : radio::cat_mark(k_);
-  radio::when_sent(k_, mark, [this, id, out, quit = c.session.quit] { finish_line(id, *out, quit); });
+  radio::when_sent(k_, mark,
+                   [this, id, out, quit = c.session.quit] { finish_line(id, *out, quit); });
 }
 
 void RigctldServer::finish_line(std::uint64_t id, const std::string& out, bool quit) {

@@ -79,9 +79,9 @@ class RigctldServer : public QObject {
     std::unique_ptr<TcpStream> stream;
     features::rigctl::Session session;
     features::rigctl::LineSplitter lines;
-    bool busy = false;      // its commands are running
-    bool gone = false;      // disconnected while busy: dropped once they end
-    bool waiting = false;   // its last line's frames are still on their way
+    bool busy = false;     // its commands are running
+    bool gone = false;     // disconnected while busy: dropped once they end
+    bool waiting = false;  // its last line's frames are still on their way
     std::uint64_t id = 0;
     qint64 last_active_ms = 0;  // when it last sent or was answered
   };

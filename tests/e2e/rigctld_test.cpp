@@ -396,7 +396,8 @@ TEST_F(KestrelAsRigctld, AddedCommandsAnswerInHamlibsForms) {
   const std::string info = ask(*s, "\\get_info\n", 1);
   EXPECT_TRUE(info.starts_with("KESTREL ") && info.ends_with(" for the Yaesu FT-736R\n")) << info;
   const std::string rig = ask(*s, "+\\get_rig_info\n", 10);
-  EXPECT_TRUE(rig.starts_with("get_rig_info:\nVFO=Main Freq=144200000 Mode=FM Width=12000 RX=1 TX=1\n"))
+  EXPECT_TRUE(
+      rig.starts_with("get_rig_info:\nVFO=Main Freq=144200000 Mode=FM Width=12000 RX=1 TX=1\n"))
       << rig;
   EXPECT_TRUE(rig.ends_with("\n\nRPRT 0\n")) << rig;
   const std::string caps = ask(*s, "1\n", 1);

@@ -338,7 +338,8 @@ TEST_F(RigctlClient, AddedReadsAnswerInHamlibsFormsFromTheRecord) {
       {"\\get_vfo_list", "VFOA VFOB \n"},
       {";\\get_vfo_list", "get_vfo_list:;VFOs: VFOA VFOB ;RPRT 0\n"},
       {"_", "KESTREL " + st.program_version + " for the Yaesu FT-736R\n"},
-      {"+\\get_info", "get_info:\nInfo: KESTREL " + st.program_version + " for the Yaesu FT-736R\nRPRT 0\n"},
+      {"+\\get_info",
+       "get_info:\nInfo: KESTREL " + st.program_version + " for the Yaesu FT-736R\nRPRT 0\n"},
       {"\\get_rig_info", simplex_info + crc + "\n"},
       {"+\\get_rig_info", "get_rig_info:\n" + simplex_info + crc + "\nRPRT 0\n"},
       // Gets list bare, sets with RPRT after, as rigctld does.
@@ -362,9 +363,10 @@ TEST_F(RigctlClient, RigInfoAndVfoInfoFollowFullDuplex) {
   r.take_frames();
   EXPECT_EQ(send("\\get_vfo_info VFOB"), "145900000\nUSB\n2200\n1\n1\n");
   const std::string info = send("\\get_rig_info");
-  EXPECT_TRUE(info.starts_with("VFO=Main Freq=435800000 Mode=FM Width=12000 RX=1 TX=0\n"
-                               "VFO=Sub Freq=145900000 Mode=USB Width=2200 RX=0 TX=1\n"
-                               "Split=1 SatMode=1\n"))
+  EXPECT_TRUE(
+      info.starts_with("VFO=Main Freq=435800000 Mode=FM Width=12000 RX=1 TX=0\n"
+                       "VFO=Sub Freq=145900000 Mode=USB Width=2200 RX=0 TX=1\n"
+                       "Split=1 SatMode=1\n"))
       << info;
   EXPECT_TRUE(r.frames().empty());
 }
@@ -407,8 +409,8 @@ TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
          t.send_as(other, "T 1");
        },
        {}},
-      {"another client took over the key", [](RigctlClient& t,
-                                              Session& other) { t.send_as(other, "T 1"); },
+      {"another client took over the key",
+       [](RigctlClient& t, Session& other) { t.send_as(other, "T 1"); },
        {}},
   };
   for (const PttKey& c : cases) {

@@ -99,18 +99,18 @@ TEST(RigctlProtocol, UnknownCommandsTakeTheRestOfTheLineAndCommentsNothing) {
 
 TEST(RigctlProtocol, SemicolonsSeparateCommandsAndMarkTheNextExtended) {
   // As Hamlib's rigctld reads them: the ";" in front of a command is its mark.
-  expect_reads("f;m", false,
-               {{"get_freq", "f", false, '\n', "", {}, true},
-                {"get_mode", "m", true, ';', "", {}, true}});
-  expect_reads("f;;m;", false,
-               {{"get_freq", "f", false, '\n', "", {}, true},
-                {"get_mode", "m", true, ';', "", {}, true}});
+  expect_reads(
+      "f;m", false,
+      {{"get_freq", "f", false, '\n', "", {}, true}, {"get_mode", "m", true, ';', "", {}, true}});
+  expect_reads(
+      "f;;m;", false,
+      {{"get_freq", "f", false, '\n', "", {}, true}, {"get_mode", "m", true, ';', "", {}, true}});
   expect_reads("F 145100000;f", false,
                {{"set_freq", "F", false, '\n', "", {"145100000"}, true},
                 {"get_freq", "f", true, ';', "", {}, true}});
-  expect_reads("+f; ; +m", false,
-               {{"get_freq", "f", true, '\n', "", {}, true},
-                {"get_mode", "m", true, '\n', "", {}, true}});
+  expect_reads(
+      "+f; ; +m", false,
+      {{"get_freq", "f", true, '\n', "", {}, true}, {"get_mode", "m", true, '\n', "", {}, true}});
 }
 
 TEST(RigctlProtocol, AQuestionMarkStandsForAllTheArgumentsOfAListingCommand) {

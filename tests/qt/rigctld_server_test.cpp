@@ -3,10 +3,10 @@
 #include "qt/rigctld_server.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QDialog>
 #include <QTcpSocket>
-#include <sys/socket.h>
 
 #include "qt/descriptors.hpp"
 #include "qt/event_wait.hpp"
@@ -237,7 +237,8 @@ TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
 }
 
 TEST_F(RigctldSockets, OutOfDescriptorsTheServerSaysSoOnceAndTakesTheClientWhenItCan) {
-  if (test::sanitizers_need_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  if (test::sanitizers_need_descriptors)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::optional<Peer> client;
   {
     test::DescriptorsUsedUp used_up(1);  // one left, for the client's own end
