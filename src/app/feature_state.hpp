@@ -3,6 +3,7 @@
 // struct a feature.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct FeatureState {
     bool latched = false;
     bool swallow_release = false;  // the coming mouse-up belongs to a double click
     bool press_unlatched = false;  // the last press ended a latch: its gesture keys nothing
+    // Counts every keying of the transmitter, whoever keyed it: whoever keeps
+    // track of a key of its own knows by it whether the key in force is still that one.
+    std::uint64_t keyings = 0;
   } mox;
 
   struct Wisp {
@@ -41,6 +45,19 @@ struct FeatureState {
     struct Unsent {
       bool rx_freq = false, tx_freq = false, rx_mode = false, tx_mode = false;
     } unsent;
+    // The client whose T 1 keyed the transmitter (0: none), and which keying
+    // that was; a client that goes while its key is in force is unkeyed.
+    struct PttKey {
+      std::uint64_t client = 0;
+      std::uint64_t keying = 0;
+    } ptt;
+    // A spell of full duplex in which clients have only tuned the receive side:
+    // said once on the error window. A client that names the transmit side or
+    // asks for full duplex itself knows of it.
+    struct DuplexNote {
+      bool known = false;
+      bool said = false;
+    } duplex;
   } rigctld;
 
   struct Graph {
@@ -54,7 +71,8 @@ struct FeatureState {
   } log;
 
   struct Parport {
-    std::string error;  // the driver's last complaint, shown once; cleared when a write gets through
+    std::string
+        error;  // the driver's last complaint, shown once; cleared when a write gets through
   } parport;
 
   struct TimerFile {

@@ -1,20 +1,21 @@
 #include "links/rigctl_commands.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
-#include "operating/quick_tune.hpp"
 #include "features/repeater.hpp"
+#include "links/external.hpp"
+#include "links/rigctl_caps.hpp"
+#include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/quick_tune.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
-#include "links/external.hpp"
-#include "operating/memory_recall.hpp"
 #include "storage/memory.hpp"
-#include "operating/arrangements.hpp"
 
 namespace kestrel::features::rigctl {
 
@@ -37,26 +38,29 @@ std::optional<Side> side_named(const std::string& vfo) {
 
 bool names_current(const std::string& vfo) { return vfo == "currVFO" || vfo == "VFO"; }
 
-// The radio's mode words are Hamlib's tokens as well. The passbands are those
-// Hamlib's FT-736R backend reports; a narrower one asks for the narrow form.
+// The radio's mode words are Hamlib's tokens as well. A passband narrower than
+// the one Hamlib's FT-736R backend reports asks for the narrow form.
 struct Mode {
   std::string_view word;
-  int passband_hz;
   Control MainWindow::*rx_button;
   Control MainWindow::*tx_button;
   const ft736::Mode* narrow;  // the narrow form of the same mode, if it has one
 };
 
 constexpr Mode modes[] = {
-    {ft736::mode::fm.word, 12000, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm,
-     &ft736::mode::fmn},
-    {ft736::mode::fmn.word, 8000, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, nullptr},
-    {ft736::mode::cw.word, 2200, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, &ft736::mode::cwn},
-    {ft736::mode::cwn.word, 600, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, nullptr},
-    {ft736::mode::usb.word, 2200, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, nullptr},
-    {ft736::mode::lsb.word, 2200, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, nullptr},
+    {ft736::mode::fm.word, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm, &ft736::mode::fmn},
+    {ft736::mode::fmn.word, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, nullptr},
+    {ft736::mode::cw.word, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, &ft736::mode::cwn},
+    {ft736::mode::cwn.word, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, nullptr},
+    {ft736::mode::usb.word, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, nullptr},
+    {ft736::mode::lsb.word, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, nullptr},
 };
-static_assert(std::size(modes) == ft736::modes.size(), "a passband for every mode");
+static_assert(std::size(modes) == ft736::modes.size(), "a button pair for every mode");
+
+int passband_hz(std::string_view word) {
+  const HamlibMode* mode = find_hamlib_mode(word);
+  return mode ? mode->passband_hz : 0;
+}
 
 const Mode* find_mode(std::string_view word) {
   for (const Mode& m : modes)
@@ -83,12 +87,11 @@ const Mode* mode_for(const std::string& token, const std::string& passband_text,
   if (!mode->narrow) return mode;
   const Mode* narrow = find_mode(mode->narrow->word);
   if (*passband == passband_unchanged) return current == narrow->word ? narrow : mode;
-  return *passband > 0 && *passband < mode->passband_hz ? narrow : mode;
+  return *passband > 0 && *passband < passband_hz(mode->word) ? narrow : mode;
 }
 
 std::vector<std::string> mode_values(const std::string& word) {
-  const Mode* mode = find_mode(word);
-  return {word, mode ? std::to_string(mode->passband_hz) : "0"};
+  return {word, std::to_string(passband_hz(word))};
 }
 
 // A frequency in hertz as a client sends it: a positive decimal number.
@@ -198,7 +201,8 @@ int set_transmit(app::Kestrel& k, double mhz) {
   if (!full_duplex(k)) return rejected;
   const std::optional<radio::Bcd> wanted = radio::encode_frequency(mhz);
   if (!wanted) return invalid_parameter;
-  if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted) return ok;
+  if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted)
+    return ok;
   k.features.rigctld.unsent.tx_freq = false;
   tune_transmit(k, mhz);
   return ok;
@@ -268,15 +272,29 @@ int set_vfo(Session& s, const std::string& vfo) {
   return ok;
 }
 
-int set_ptt(app::Kestrel& k, const std::string& text) {
+bool keyed(const app::Kestrel& k) { return k.st.mox_on == "TRUE"; }
+
+// Whether the key in force is the one a client's T 1 made.
+bool clients_key(const app::Kestrel& k) {
+  const auto& key = k.features.rigctld.ptt;
+  return keyed(k) && key.client != 0 && key.keying == k.features.mox.keyings;
+}
+
+int set_ptt(app::Kestrel& k, const Session& s, const std::string& text) {
   long long ptt = 0;
   if (!app::parse_whole(text, ptt) || ptt > 3) return invalid_parameter;
   const bool on = ptt != 0;
-  if (on == (k.st.mox_on == "TRUE")) return ok;
-  if (on)
-    radio::ptt_on(k);
-  else
+  if (on && keyed(k)) {
+    if (clients_key(k)) k.features.rigctld.ptt.client = s.id;
+    return ok;
+  }
+  if (!on && !keyed(k)) return ok;
+  if (!on) {
     radio::ptt_off(k);
+    return ok;
+  }
+  radio::ptt_on(k);
+  k.features.rigctld.ptt = {s.id, k.features.mox.keyings};
   return ok;
 }
 
@@ -369,6 +387,37 @@ int set_vfo_opt(Session& s, const std::string& text) {
   return ok;
 }
 
+double frequency_of(const app::Kestrel& k, Side side) {
+  return side == Side::receive ? k.st.rx_freq_mhz : transmit_mhz(k);
+}
+
+std::string mode_of(const app::Kestrel& k, Side side) {
+  return side == Side::receive ? k.st.rx_mode : transmit_mode(k);
+}
+
+// The transmitter has its own frequency: Hamlib's split.
+bool split_or_duplex(const app::Kestrel& k) { return full_duplex(k) || split(k); }
+
+Reply vfo_info(const app::Kestrel& k, const Session& s, const std::string& vfo) {
+  std::optional<Side> side = names_current(vfo) ? side_named(s.vfo) : side_named(vfo);
+  if (!side) return {invalid_vfo, {}};
+  std::vector<std::string> values{hertz_text(frequency_of(k, *side))};
+  for (std::string& v : mode_values(mode_of(k, *side))) values.push_back(std::move(v));
+  values.push_back(flag(split_or_duplex(k)));
+  values.push_back(flag(full_duplex(k)));
+  return {ok, values};
+}
+
+std::string rig_info_of(const app::Kestrel& k) {
+  const bool apart = split_or_duplex(k);
+  auto side = [&k, apart](Side which) {
+    const bool receive = which == Side::receive;
+    return SideInfo{receive ? "Main" : "Sub", std::llround(frequency_of(k, which) * 1e6),
+                    mode_of(k, which), receive, receive ? !apart : apart};
+  };
+  return rig_info(side(Side::receive), side(Side::transmit), apart, full_duplex(k));
+}
+
 Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
   const auto& st = k.st;
   const std::vector<std::string>& a = r.args;
@@ -377,11 +426,11 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
     case Op::set_freq:
       return {set_frequency(k, side, a[0]), {}};
     case Op::get_freq:
-      return {ok, {hertz_text(receive ? st.rx_freq_mhz : transmit_mhz(k))}};
+      return {ok, {hertz_text(frequency_of(k, side))}};
     case Op::set_mode:
       return {receive ? set_receive_mode(k, a[0], a[1]) : set_transmit_mode(k, a[0], a[1]), {}};
     case Op::get_mode:
-      return {ok, mode_values(receive ? st.rx_mode : transmit_mode(k))};
+      return {ok, mode_values(mode_of(k, side))};
     case Op::set_split_freq:
       return {set_frequency(k, Side::transmit, a[0]), {}};
     case Op::get_split_freq:
@@ -393,7 +442,7 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
     case Op::set_split_vfo:
       return {set_split_vfo(k, s, r), {}};
     case Op::get_split_vfo: {
-      const bool on = full_duplex(k) || split(k);
+      const bool on = split_or_duplex(k);
       return {ok, {flag(on), on ? s.tx_vfo : s.vfo}};
     }
     case Op::set_vfo:
@@ -401,7 +450,7 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
     case Op::get_vfo:
       return {ok, {s.vfo}};
     case Op::set_ptt:
-      return {set_ptt(k, a[0]), {}};
+      return {set_ptt(k, s, a[0]), {}};
     case Op::get_ptt:
       return {ok, {flag(st.mox_on == "TRUE")}};
     case Op::get_dcd:
@@ -428,6 +477,18 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
       return {ok, {flag(s.vfo_mode)}};
     case Op::set_vfo_opt:
       return {set_vfo_opt(s, a[0]), {}};
+    case Op::get_vfo_info:
+      return vfo_info(k, s, a[0]);
+    case Op::get_vfo_list:
+      return {ok, {vfo_list()}};
+    case Op::get_info:
+      return {ok, {"KESTREL " + st.program_version + " for the Yaesu FT-736R"}};
+    case Op::get_rig_info:
+      return {ok, {rig_info_of(k)}};
+    case Op::set_level:
+      return {not_available, {}};  // the radio has no level a command could set
+    case Op::dump_caps:
+      return {ok, dump_caps(k)};
     case Op::dump_state:
       return {ok, dump_state(k)};
     case Op::get_powerstat:
@@ -448,10 +509,44 @@ void show_control(app::Kestrel& k) {
   if (clients_in_control(k) && status.caption().empty()) status.set_caption("External");
 }
 
-std::string hex(unsigned long long v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx", v);
-  return buf;
+// The side of the radio a set tunes, if it is one; naming split or satellite
+// mode counts as the transmit side, since the client then knows of it.
+std::optional<Side> side_tuned(const Request& r, Side side) {
+  switch (r.command->op) {
+    case Op::set_freq:
+    case Op::set_mode:
+      return side;
+    case Op::set_split_freq:
+    case Op::set_split_mode:
+    case Op::set_split_vfo:
+      return Side::transmit;
+    case Op::set_func:
+      if (r.args[0] == "SATMODE") return Side::transmit;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A terrestrial client (WSJT-X with split off, fldigi) tunes only the receive
+// side; left in full duplex, the radio would go on transmitting on the uplink.
+void watch_full_duplex(app::Kestrel& k, const Request& r, Side side) {
+  auto& note = k.features.rigctld.duplex;
+  if (!full_duplex(k)) {
+    note = {};
+    return;
+  }
+  const std::optional<Side> tuned = side_tuned(r, side);
+  if (!tuned || note.known || note.said) return;
+  if (*tuned == Side::transmit) {
+    note.known = true;
+    return;
+  }
+  note.said = true;
+  app::error_print_timed(k,
+                         " rigctld: a client tunes the receive side only, and full duplex is "
+                         "still on: the radio transmits on " +
+                             app::freq_text(k.st.tx_freq_mhz) + " " + k.st.tx_mode);
 }
 
 }  // namespace
@@ -465,9 +560,11 @@ Reply execute(app::Kestrel& k, Session& s, const Request& r) {
     if (!named) return {invalid_vfo, {}};
     side = *named;
   }
+  if (r.list) return {ok, {list_for(r.command->op)}};
   const bool radio_set = is_radio_set(r.command->op);
   if (radio_set && !clients_in_control(k)) return {rejected, {}};
   Reply reply = run(k, s, r, side);
+  if (reply.status == ok) watch_full_duplex(k, r, side);
   if (radio_set) show_control(k);
   return reply;
 }
@@ -479,8 +576,14 @@ void client_connected(app::Kestrel& k) {
   k.features.rigctld.control = "ON";
 }
 
-void client_disconnected(app::Kestrel& k) {
+void client_disconnected(app::Kestrel& k, const Session& session) {
   auto& st = k.st;
+  if (session.id != 0 && clients_key(k) && k.features.rigctld.ptt.client == session.id) {
+    radio::ptt_off(k);
+    app::error_print_timed(k,
+                           " rigctld: the client that keyed the transmitter has gone: "
+                           "transmitter unkeyed");
+  }
   if (st.rigctld_clients > 0) --st.rigctld_clients;
   if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;
   k.features.rigctld.control = "OFF";
@@ -488,55 +591,6 @@ void client_disconnected(app::Kestrel& k) {
 }
 
 bool clients_in_control(const app::Kestrel& k) { return k.st.external_control == "ON"; }
-
-std::vector<std::string> dump_state(const app::Kestrel& k) {
-  const auto& st = k.st;
-  // Hamlib's bits: CW, USB, LSB, FM, FMN and CWN; VFO A and B.
-  constexpr unsigned long long mode_bits = 0x100020002eULL;
-  constexpr unsigned vfo_bits = 0x3;
-  std::vector<std::string> lines{"1", "1010", "0"};
-  char buf[160];
-  // The radio's own bands that it has (not 13 cm, which only a converter reaches).
-  for (bool transmit : {false, true}) {
-    for (const ft736::BandFacts& b : ft736::bands) {
-      if (ft736::through_converter(b) || !radio::band_fitted(k, b.band)) continue;
-      std::snprintf(buf, sizeof buf, "%.6f %.6f 0x%llx %d %d 0x%x 0x0",
-                    static_cast<double>(b.low_hz), static_cast<double>(b.high_hz), mode_bits,
-                    transmit ? b.tx_low_mw : -1, transmit ? b.tx_high_mw : -1, vfo_bits);
-      lines.push_back(buf);
-    }
-    lines.push_back("0 0 0 0 0 0 0");
-  }
-  std::string tones;
-  for (const ft736::Tone& tone : ft736::ctcss_tones) {
-    std::snprintf(buf, sizeof buf, " %.1f", tone.hz);
-    tones += buf;
-  }
-  auto add = [&lines](const std::string& line) { lines.push_back(line); };
-  add(hex(mode_bits) + " 10");  // one tuning step, 10 Hz, in every mode
-  add("0 0");
-  for (const char* filter : {"0xe 2200", "0x20 12000", "0x200000 8000", "0x1000000000 600", "0 0"})
-    add(filter);
-  // No RIT, XIT, IF shift, announcements, preamplifier or attenuator.
-  for (const char* none : {"0", "0", "0", "0", "", ""}) add(none);
-  // Functions: tone encode, tone decode, satellite mode. Levels: the S-meter,
-  // raw and in dB. No parameters.
-  add(hex(0x4000030));
-  add(hex(0x4000030));
-  add(hex(0x44000000));
-  add("0x0");
-  add("0x0");
-  add("0x0");
-  for (const char* setting :
-       {"vfo_ops=0x0", "ptt_type=0x1", "targetable_vfo=0x0", "has_set_vfo=1", "has_get_vfo=1",
-        "has_set_freq=1", "has_get_freq=1", "has_set_conf=0", "has_get_conf=0", "has_power2mW=0",
-        "has_mW2power=0", "timeout=2000", "rig_model=1010"})
-    add(setting);
-  add("rigctld_version=KESTREL " + st.program_version);
-  add("ctcss_list=" + tones);
-  add("done");
-  return lines;
-}
 
 int strength_db(int meter_byte) {
   // Hamlib's calibration for this radio: meter bytes and the dB over S9 they

@@ -15,6 +15,7 @@
 // until external control is on again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace kestrel::features::rigctl {
 
 // What one connection remembers between its commands.
 struct Session {
+  // Tells the connections apart (the server numbers them from 1); 0 is no one.
+  std::uint64_t id = 0;
   bool vfo_mode = false;        // \set_vfo_opt 1: commands carry a VFO argument
   std::string vfo = "VFOA";     // the VFO that commands without one act on
   std::string tx_vfo = "VFOB";  // the transmit VFO the client named with S
@@ -36,13 +39,12 @@ Reply execute(app::Kestrel& k, Session& session, const Request& request);
 
 // A client connected: the first one takes external control unless it is on already.
 void client_connected(app::Kestrel& k);
-// A client went: when the last one goes, external control it took is given back.
-void client_disconnected(app::Kestrel& k);
+// A client went. A transmitter it keyed, and still keyed by it, is unkeyed and
+// the error window says why; when the last one goes, external control it took
+// is given back.
+void client_disconnected(app::Kestrel& k, const Session& session);
 // Whether clients' sets are obeyed now.
 bool clients_in_control(const app::Kestrel& k);
-
-// The \dump_state lines: what the radio offers, as Hamlib's clients read it.
-std::vector<std::string> dump_state(const app::Kestrel& k);
 
 // Hamlib's S-meter scale for the FT-736R: the meter byte as dB over S9.
 int strength_db(int meter_byte);

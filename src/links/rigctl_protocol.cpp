@@ -11,10 +11,13 @@ constexpr bool no_vfo = false;
 
 // The short codes and names are Hamlib's, so that its clients' words (and the
 // raw 0x8B byte Gpredict sends for get_dcd) mean here what they mean to rigctld.
+constexpr bool lists = true;
+constexpr bool no_list = false;
+
 constexpr Command table[] = {
     {Op::set_freq, 'F', "set_freq", vfo, 1, {}, 0, true},
     {Op::get_freq, 'f', "get_freq", vfo, 0, {"Frequency"}, 1, true},
-    {Op::set_mode, 'M', "set_mode", vfo, 2, {}, 0, true},
+    {Op::set_mode, 'M', "set_mode", vfo, 2, {}, 0, true, lists, true},
     {Op::get_mode, 'm', "get_mode", vfo, 0, {"Mode", "Passband"}, 2, true},
     {Op::set_split_freq, 'I', "set_split_freq", vfo, 1, {}, 0, true},
     {Op::get_split_freq, 'i', "get_split_freq", vfo, 0, {"TX Frequency"}, 1, true},
@@ -27,9 +30,10 @@ constexpr Command table[] = {
     {Op::set_ptt, 'T', "set_ptt", vfo, 1, {}, 0, true},
     {Op::get_ptt, 't', "get_ptt", vfo, 0, {"PTT"}, 1, true},
     {Op::get_dcd, 0x8B, "get_dcd", vfo, 0, {"DCD"}, 1, true},
-    {Op::get_level, 'l', "get_level", vfo, 1, {"Level Value"}, 1, false},
-    {Op::set_func, 'U', "set_func", vfo, 2, {}, 0, true},
-    {Op::get_func, 'u', "get_func", vfo, 1, {"Func Status"}, 1, false},
+    {Op::set_level, 'L', "set_level", vfo, 2, {}, 0, true, lists, true},
+    {Op::get_level, 'l', "get_level", vfo, 1, {"Level Value"}, 1, false, lists},
+    {Op::set_func, 'U', "set_func", vfo, 2, {}, 0, true, lists, true},
+    {Op::get_func, 'u', "get_func", vfo, 1, {"Func Status"}, 1, false, lists},
     {Op::set_ctcss_tone, 'C', "set_ctcss_tone", vfo, 1, {}, 0, true},
     {Op::get_ctcss_tone, 'c', "get_ctcss_tone", vfo, 0, {"CTCSS Tone"}, 1, true},
     {Op::set_rptr_shift, 'R', "set_rptr_shift", vfo, 1, {}, 0, true},
@@ -38,6 +42,20 @@ constexpr Command table[] = {
     {Op::get_rptr_offs, 'o', "get_rptr_offs", vfo, 0, {"Rptr Offset"}, 1, true},
     {Op::chk_vfo, 0xF0, "chk_vfo", no_vfo, 0, {"ChkVFO"}, 1, true},
     {Op::set_vfo_opt, 0xF2, "set_vfo_opt", no_vfo, 1, {}, 0, true},
+    // Asks for the VFO by name whether or not VFO mode is on.
+    {Op::get_vfo_info,
+     0xF3,
+     "get_vfo_info",
+     no_vfo,
+     1,
+     {"Freq", "Mode", "Width", "Split", "SatMode"},
+     5,
+     true},
+    {Op::get_vfo_list, 0xF4, "get_vfo_list", no_vfo, 0, {"VFOs"}, 1, true},
+    {Op::get_info, '_', "get_info", no_vfo, 0, {"Info"}, 1, true},
+    // One block of "name=value" lines, given bare in either form.
+    {Op::get_rig_info, 0xF5, "get_rig_info", no_vfo, 0, {}, 0, false},
+    {Op::dump_caps, '1', "dump_caps", no_vfo, 0, {}, 0, false, no_list, true},
     {Op::dump_state, 0x8F, "dump_state", no_vfo, 0, {}, 0, false},
     {Op::get_powerstat, 0x88, "get_powerstat", no_vfo, 0, {"Power Status"}, 1, true},
     // Hamlib's clients ask before every mode change whether the mode is locked.
@@ -47,12 +65,15 @@ constexpr Command table[] = {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The next blank-separated word of `line`, taken off its front; empty at the end.
+// The next word of `line`, taken off its front; empty at the end. Words end at
+// a blank or at a ";", which starts the next word (as its extended mark);
+// repeated ";" count as one.
 std::string_view take_word(std::string_view& line) {
   std::size_t start = 0;
   while (start < line.size() && is_blank(line[start])) ++start;
+  while (start + 1 < line.size() && line[start] == ';' && line[start + 1] == ';') ++start;
   std::size_t end = start;
-  while (end < line.size() && !is_blank(line[end])) ++end;
+  while (end < line.size() && !is_blank(line[end]) && (end == start || line[end] != ';')) ++end;
   std::string_view word = line.substr(start, end - start);
   line.remove_prefix(end);
   return word;
@@ -81,10 +102,49 @@ const Command* find(std::string_view word) {
 
 std::string rprt(int status) { return "RPRT " + std::to_string(-status) + "\n"; }
 
+// A word as the extended answer echoes it: bytes a terminal would act on, and
+// any outside plain ASCII, as \xNN.
+std::string printable(std::string_view word) {
+  std::string out;
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+      continue;
+    }
+    constexpr char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+  }
+  return out;
+}
+
+// The word after a lone ";" (one with nothing after it but blanks).
+std::string_view take_command_word(std::string_view& line) {
+  std::string_view word = take_word(line);
+  while (word == ";") word = take_word(line);
+  return word;
+}
+
+void take_arguments(std::string_view& line, Request& r) {
+  for (int i = 0; i < r.command->input_count && r.complete; ++i) {
+    std::string_view arg = take_word(line);
+    r.complete = !arg.empty();
+    if (!r.complete) break;
+    r.args.emplace_back(arg);
+    // "?" stands for all the arguments: the list of what the command takes.
+    if (i == 0 && arg == "?" && r.command->lists) {
+      r.list = true;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Request> next_request(std::string_view& line, bool vfo_mode) {
-  std::string_view word = take_word(line);
+  std::string_view word = take_command_word(line);
   if (word.empty() || word.front() == '#') {
     line = {};
     return std::nullopt;
@@ -106,11 +166,7 @@ std::optional<Request> next_request(std::string_view& line, bool vfo_mode) {
     r.vfo = std::string(take_word(line));
     r.complete = !r.vfo.empty();
   }
-  for (int i = 0; i < r.command->input_count && r.complete; ++i) {
-    std::string_view arg = take_word(line);
-    r.complete = !arg.empty();
-    if (r.complete) r.args.emplace_back(arg);
-  }
+  take_arguments(line, r);
   return r;
 }
 
@@ -125,16 +181,17 @@ std::string format(const Request& request, const Reply& reply) {
     if (!answered) return rprt(reply.status);
     std::string out;
     for (const std::string& v : reply.values) out += v + "\n";
-    return out;
+    return c && c->plain_status ? out + rprt(ok) : out;
   }
   const char sep = request.separator;
-  std::string out = std::string(c ? c->long_name : std::string_view(request.word)) + ":";
-  if (!request.vfo.empty()) out += " " + request.vfo;
-  for (const std::string& a : request.args) out += " " + a;
+  std::string out = (c ? std::string(c->long_name) : printable(request.word)) + ":";
+  if (!request.vfo.empty()) out += " " + printable(request.vfo);
+  for (const std::string& a : request.args) out += " " + printable(a);
   out += sep;
   if (answered) {
     for (std::size_t i = 0; i < reply.values.size(); ++i) {
-      const bool named = c && c->named_values && i < static_cast<std::size_t>(c->output_count);
+      const bool named =
+          c && c->named_values && !request.list && i < static_cast<std::size_t>(c->output_count);
       if (named) out += std::string(c->output_names[i]) + ": ";
       out += reply.values[i] + sep;
     }

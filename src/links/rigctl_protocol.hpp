@@ -4,12 +4,16 @@
 //
 // A command is one character ("F", "f") or a backslash and its long name
 // ("\set_freq"), then its arguments, separated by blanks. One line may hold
-// several commands. A punctuation character in front of a command ("+f", ";f",
-// "|f") asks for the extended answer: the command's long name and arguments
-// echoed, each value under its name, and "RPRT n" at the end; "+" ends each
-// record with a line feed, any other character separates the records on one
-// line. In VFO mode (\set_vfo_opt 1) every command that acts on a VFO takes
-// the VFO as its first argument.
+// several commands, separated by blanks or by ";". A punctuation character in
+// front of a command ("+f", ";f", "|f") asks for the extended answer: the
+// command's long name and arguments echoed, each value under its name, and
+// "RPRT n" at the end; "+" ends each record with a line feed, any other
+// character separates the records on one line. As with Hamlib's rigctld, the
+// ";" that separates two commands is also the mark of the second ("f;m" answers
+// the frequency plainly and the mode on one line). In VFO mode (\set_vfo_opt
+// 1) every command that acts on a VFO takes the VFO as its first argument.
+// "?" as the first argument of l, L, u, U and M asks for the list of what they
+// take.
 #pragma once
 
 #include <optional>
@@ -57,6 +61,12 @@ enum class Op {
   get_rptr_offs,
   chk_vfo,
   set_vfo_opt,
+  get_vfo_info,
+  get_vfo_list,
+  get_info,
+  get_rig_info,
+  set_level,
+  dump_caps,
   dump_state,
   get_powerstat,
   get_lock_mode,
@@ -73,10 +83,15 @@ struct Command {
   bool takes_vfo;
   int input_count;
   // The names the extended answer gives the values, in order.
-  std::string_view output_names[2];
+  std::string_view output_names[5];
   int output_count;
   // get_level and get_func answer a bare value even in the extended form.
   bool named_values;
+  // "?" as the first argument asks for the list of what the command takes.
+  bool lists = false;
+  // A set that answers values (a list, the caps) ends its plain answer with
+  // "RPRT 0" as well, as Hamlib's sets do; a get answers its values alone.
+  bool plain_status = false;
 };
 
 // A command as read from a line.
@@ -85,6 +100,8 @@ struct Request {
   const Command* command = nullptr;
   // The word as the client typed it, without the extended-form character.
   std::string word;
+  // "?" in place of the arguments: the list of what the command takes.
+  bool list = false;
   bool extended = false;
   char separator = '\n';
   std::string vfo;  // VFO mode: the VFO argument

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHostInfo>
-#include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
 
@@ -69,7 +68,7 @@ std::optional<ListenAddress> parse_listen_address(const std::string& text, std::
 
 RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
     : k_(k), dispatcher_(dispatcher) {
-  connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+  server_.on_connection = [this](qintptr descriptor) { accept(descriptor); };
   retry_.setSingleShot(true);
   retry_.setInterval(read_retry_ms);
   connect(&retry_, &QTimer::timeout, this, [this] { read_later(); });
@@ -83,12 +82,8 @@ RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
 
 RigctldServer::~RigctldServer() {
   server_.close();
-  // The program is ending: the sockets go without telling the model.
-  for (auto& c : clients_) {
-    c->socket->disconnect(this);
-    c->socket->abort();
-    delete c->socket;
-  }
+  // The program is ending: the connections go without telling the model.
+  for (auto& c : clients_) c->stream->abort();
 }
 
 bool RigctldServer::listen(const ListenAddress& where, std::string& error) {
@@ -97,39 +92,30 @@ bool RigctldServer::listen(const ListenAddress& where, std::string& error) {
   return false;
 }
 
-void RigctldServer::accept() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    if (client_count() >= max_clients) close_longest_idle();
-    if (client_count() >= max_clients) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    // Qt's own buffer is bounded too: a client sending faster than it is served
-    // (or while a prompt holds it back) is slowed down by TCP, not stored up.
-    socket->setReadBufferSize(max_line + read_chunk);
-    auto client = std::make_unique<Client>();
-    client->socket = socket;
-    client->id = next_id_++;
-    client->last_active_ms = clock_.elapsed();
-    Client* c = client.get();
-    clients_.push_back(std::move(client));
-    connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(*c); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, c] { drop(*c); });
-    dispatcher_.run([this] { rigctl::client_connected(k_); });
-    // Bytes may have come with the connection.
-    read(*c);
-  }
+void RigctldServer::accept(qintptr descriptor) {
+  if (client_count() >= max_clients) close_longest_idle();
+  auto stream = std::make_unique<TcpStream>(descriptor);
+  if (client_count() >= max_clients) return;  // the stream closes as it goes
+  auto client = std::make_unique<Client>();
+  client->stream = std::move(stream);
+  client->id = next_id_++;
+  client->session.id = client->id;
+  client->last_active_ms = clock_.elapsed();
+  Client* c = client.get();
+  clients_.push_back(std::move(client));
+  c->stream->on_input = [this, c] { read(*c); };
+  c->stream->on_closed = [this, c] { drop(*c); };
+  dispatcher_.run([this] { rigctl::client_connected(k_); });
+  // Bytes may have come with the connection.
+  read(*c);
 }
 
 void RigctldServer::close_longest_idle() {
   Client* idle = nullptr;
   for (auto& c : clients_)
-    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms))
-      idle = c.get();
+    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms)) idle = c.get();
   if (!idle) return;
-  idle->socket->disconnect(this);
-  idle->socket->abort();
+  idle->stream->abort();
   drop(*idle);
 }
 
@@ -153,12 +139,13 @@ void RigctldServer::accept_failed(QAbstractSocket::SocketError error) {
 }
 
 void RigctldServer::resume_accepting() {
+  // Connections that waited meanwhile are taken at once.
   server_.resumeAccepting();
-  // Connections that waited meanwhile are taken now, not at the next one.
-  if (server_.hasPendingConnections()) accept();
 }
 
 void RigctldServer::read(Client& c) {
+  // Bytes that wait meanwhile stay with TCP: the client is held back.
+  c.stream->watch_input(false);
   if (c.busy || c.gone || c.waiting) return;
   // A command must not run inside the operator's prompt: it waits until the
   // prompt is answered.
@@ -168,7 +155,7 @@ void RigctldServer::read(Client& c) {
     if (!retry_.isActive()) retry_.start();
     return;
   }
-  // A socket that closes meanwhile only marks the client; it goes at the end.
+  // A connection that closes meanwhile only marks the client; it goes at the end.
   c.busy = true;
   while (!c.gone && !c.waiting && take_line(c)) {
   }
@@ -177,41 +164,46 @@ void RigctldServer::read(Client& c) {
 }
 
 bool RigctldServer::take_line(Client& c) {
-  const qsizetype end = c.pending.indexOf('\n');
-  if (end < 0) {
-    if (c.pending.size() > max_line) {
-      // Refused once, and skipped up to its line end.
-      if (!c.overlong && !send(c, refusal())) return false;
-      c.overlong = true;
-      c.pending.clear();
-    }
-    if (c.socket->bytesAvailable() == 0) return false;
-    c.pending += c.socket->read(read_chunk);
+  if (std::optional<rigctl::LineSplitter::Piece> piece = c.lines.next()) {
+    if (piece->overlong) return send(c, refusal());
+    answer(c, piece->text);
+    return false;
+  }
+  const std::string bytes = c.stream->read(read_chunk);
+  if (!c.stream->is_open()) {
+    c.gone = true;
+    return false;
+  }
+  if (!bytes.empty()) {
+    c.lines.feed(bytes);
     c.last_active_ms = clock_.elapsed();
     return true;
   }
-  const QByteArray line = c.pending.left(end);
-  c.pending.remove(0, end + 1);
-  if (c.overlong) {
-    c.overlong = false;
-    return true;
+  // Every whole line has been answered: a client that has finished sending is
+  // done with (a half-sent command at its end goes unrun).
+  if (!c.stream->input_ended()) {
+    c.stream->watch_input(true);
+    return false;
   }
-  if (line.size() > max_line) return send(c, refusal());
-  answer(c, line);
+  c.stream->close_when_sent();
+  if (!c.stream->is_open()) c.gone = true;
   return false;
 }
 
 bool RigctldServer::send(Client& c, const std::string& bytes) {
-  c.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  if (c.socket->bytesToWrite() <= max_unread_answers) return true;
-  c.socket->abort();
+  c.stream->write(bytes);
+  if (!c.stream->is_open()) {
+    c.gone = true;
+    return false;
+  }
+  if (c.stream->unsent() <= static_cast<std::size_t>(max_unread_answers)) return true;
+  c.stream->abort();
+  c.gone = true;
   return false;
 }
 
-void RigctldServer::answer(Client& c, const QByteArray& line) {
-  std::string text = line.toStdString();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  std::string_view rest = text;
+void RigctldServer::answer(Client& c, const std::string& line) {
+  std::string_view rest = line;
   auto out = std::make_shared<std::string>();
   c.waiting = true;
   const std::uint64_t id = c.id;
@@ -219,12 +211,14 @@ void RigctldServer::answer(Client& c, const QByteArray& line) {
   while (!c.session.quit) {
     std::optional<rigctl::Request> request = rigctl::next_request(rest, c.session.vfo_mode);
     if (!request) break;
-    dispatcher_.run([&] { *out += rigctl::format(*request, rigctl::execute(k_, c.session, *request)); });
+    dispatcher_.run(
+        [&] { *out += rigctl::format(*request, rigctl::execute(k_, c.session, *request)); });
   }
   // A line that sent nothing (a read) is answered at once, whatever else waits
   // for the radio; at zero pacing the frames of a set are out already.
   const std::uint64_t mark = radio::cat_mark(k_) == before ? 0 : radio::cat_mark(k_);
-  radio::when_sent(k_, mark, [this, id, out, quit = c.session.quit] { finish_line(id, *out, quit); });
+  radio::when_sent(k_, mark,
+                   [this, id, out, quit = c.session.quit] { finish_line(id, *out, quit); });
 }
 
 void RigctldServer::finish_line(std::uint64_t id, const std::string& out, bool quit) {
@@ -232,10 +226,13 @@ void RigctldServer::finish_line(std::uint64_t id, const std::string& out, bool q
   if (!c || c->gone) return;
   c->waiting = false;
   c->last_active_ms = clock_.elapsed();
-  if (!send(*c, out)) return;
-  c->socket->flush();
+  if (!send(*c, out)) {
+    if (!c->busy) drop(*c);
+    return;
+  }
   if (quit) {
-    c->socket->disconnectFromHost();
+    c->stream->close_when_sent();
+    if (!c->stream->is_open()) drop(*c);
     return;
   }
   read_next_turn(id);
@@ -263,9 +260,9 @@ void RigctldServer::drop(Client& c) {
   if (it == clients_.end()) return;
   std::unique_ptr<Client> client = std::move(*it);
   clients_.erase(it);
-  client->socket->disconnect(this);
-  client->socket->deleteLater();
-  dispatcher_.run([this] { rigctl::client_disconnected(k_); });
+  client->stream->abort();
+  const rigctl::Session session = client->session;
+  dispatcher_.run([this, &session] { rigctl::client_disconnected(k_, session); });
   // A descriptor is free again.
   if (accept_retry_.isActive()) {
     accept_retry_.stop();

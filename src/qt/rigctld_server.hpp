@@ -10,7 +10,9 @@
 // window and every other client are served between its lines. Lines are
 // bounded, and a client's bytes are only acted on once its line is complete: a
 // command cut off by a disconnect, an overlong line or one that cannot be read
-// changes nothing. While the operator has a prompt open, clients wait.
+// changes nothing. A client that has finished sending still gets the answers to
+// its lines before the connection closes. While the operator has a prompt open,
+// clients wait.
 //
 // At most max_clients are connected; a new client then takes the place of the
 // one that has been idle longest. When the process runs out of descriptors the
@@ -30,9 +32,9 @@
 
 #include "app/kestrel.hpp"
 #include "links/rigctl_commands.hpp"
+#include "links/rigctl_lines.hpp"
+#include "qt/tcp_stream.hpp"
 #include "qt/view.hpp"
-
-class QTcpSocket;
 
 namespace kestrel::qt {
 
@@ -45,10 +47,18 @@ struct ListenAddress {
 // address goes in brackets ("[::1]:4532"). Nothing, with the reason, otherwise.
 std::optional<ListenAddress> parse_listen_address(const std::string& text, std::string& error);
 
+// Hands each accepted connection's descriptor on, without a QTcpSocket.
+class RawListener : public QTcpServer {
+ public:
+  std::function<void(qintptr)> on_connection;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override { on_connection(descriptor); }
+};
+
 class RigctldServer : public QObject {
  public:
-  // The longest line taken; Hamlib's longest commands are well under 100 bytes.
-  static constexpr qsizetype max_line = 1024;
+  static constexpr std::size_t max_line = features::rigctl::LineSplitter::max_line;
   // A client whose answers pile up unread beyond this is disconnected.
   static constexpr qint64 max_unread_answers = 64 * 1024;
   static constexpr int max_clients = 64;
@@ -66,18 +76,17 @@ class RigctldServer : public QObject {
 
  private:
   struct Client {
-    QTcpSocket* socket = nullptr;
+    std::unique_ptr<TcpStream> stream;
     features::rigctl::Session session;
-    QByteArray pending;     // the start of a line whose end has not come yet
-    bool overlong = false;  // the rest of a refused overlong line is being skipped
-    bool busy = false;      // its commands are running
-    bool gone = false;      // disconnected while busy: dropped once they end
-    bool waiting = false;   // its last line's frames are still on their way
+    features::rigctl::LineSplitter lines;
+    bool busy = false;     // its commands are running
+    bool gone = false;     // disconnected while busy: dropped once they end
+    bool waiting = false;  // its last line's frames are still on their way
     std::uint64_t id = 0;
     qint64 last_active_ms = 0;  // when it last sent or was answered
   };
 
-  void accept();
+  void accept(qintptr descriptor);
   // Makes room for one more client: the one idle longest goes.
   void close_longest_idle();
   // The process is out of descriptors (or the like): accept again shortly.
@@ -88,7 +97,7 @@ class RigctldServer : public QObject {
   // done for the client this turn.
   bool take_line(Client& c);
   // Runs every command of one line; its answers go once its frames have left.
-  void answer(Client& c, const QByteArray& line);
+  void answer(Client& c, const std::string& line);
   // The answers of a line whose frames have left; then the next line, next turn.
   void finish_line(std::uint64_t id, const std::string& out, bool quit);
   Client* find(std::uint64_t id);
@@ -100,7 +109,7 @@ class RigctldServer : public QObject {
 
   app::Kestrel& k_;
   Dispatcher& dispatcher_;
-  QTcpServer server_;
+  RawListener server_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::uint64_t next_id_ = 1;
   QTimer retry_;

@@ -152,6 +152,7 @@ bool cat_idle(const app::Kestrel& k) { return k.cat.queue.empty() && !k.cat.paus
 void ptt_on(app::Kestrel& k) {
   if (k.st.dsql_on == "ON") features::dsql_disable(k);
   k.st.mox_on = "TRUE";
+  ++k.features.mox.keyings;
   k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
   k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 0));
   send_frame(k, frame(ft736::op::ptt_on));

@@ -285,18 +285,21 @@ TEST_F(KestrelAsRigctld, GpredictsOwnLinesOverASocket) {
 
 TEST_F(KestrelAsRigctld, ModePttToneShiftAndOffsetSendWhatHamlibsBackendSends) {
   const QStringList full_duplex{"S", "1", "VFOB"};
+  // A client's key goes with it: KESTREL's own PTT-off follows the one-shot T 1.
+  const Frames unkeyed_as_it_goes{"00 00 00 00 88"};
   struct Case {
     QStringList command;
     QStringList hamlib_first;  // what Hamlib needs first to be in the same arrangement
     Frames ours_first;
+    Frames ours_after = {};
   } cases[] = {
       {{"M", "USB", "0"}, {}, aqs_off},
       {{"M", "FM", "0"}, {}, {}},
       {{"M", "FM", "8000"}, {}, aqs_off},  // the narrow form by passband
       {{"M", "CW", "500"}, {}, aqs_off},
       {{"M", "FM", "0"}, {}, {}},
-      {{"T", "1"}, {}, {}},
-      {{"T", "0"}, {}, {}},
+      {{"T", "1"}, {}, {}, unkeyed_as_it_goes},
+      {{"T", "1", "T", "0"}, {}, {}},
       {{"C", "885"}, {}, {}},
       {{"U", "TONE", "1"}, {}, aqs_off},
       {{"U", "TSQL", "1"}, {}, aqs_off},
@@ -321,7 +324,7 @@ TEST_F(KestrelAsRigctld, ModePttToneShiftAndOffsetSendWhatHamlibsBackendSends) {
     ASSERT_GE(theirs.size(), first_frames[key]) << what;
     theirs.erase(theirs.begin(), theirs.begin() + static_cast<long>(first_frames[key]));
     EXPECT_FALSE(theirs.empty()) << what;
-    EXPECT_EQ(ours, joined(c.ours_first, theirs)) << what;
+    EXPECT_EQ(ours, joined(joined(c.ours_first, theirs), c.ours_after)) << what;
   }
 }
 
@@ -364,6 +367,85 @@ TEST_F(KestrelAsRigctld, MalformedOversizedAndHalfSentCommandsChangeNothing) {
   ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
   EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"144200000", "0"}));
   EXPECT_EQ(sent(), (Frames{"14 55 00 00 01"})) << "and the server still works";
+}
+
+TEST_F(KestrelAsRigctld, AddedCommandsAnswerInHamlibsForms) {
+  auto s = raw_client();
+  struct Case {
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      {"\\get_vfo_info VFOA\n", "144200000\nFM\n12000\n0\n0\n"},
+      {"+\\get_vfo_info VFOB\n",
+       "get_vfo_info: VFOB\nFreq: 144200000\nMode: FM\nWidth: 12000\nSplit: 0\nSatMode: "
+       "0\nRPRT 0\n"},
+      {"\\get_vfo_list\n", "VFOA VFOB \n"},
+      {"+\\get_vfo_list\n", "get_vfo_list:\nVFOs: VFOA VFOB \nRPRT 0\n"},
+      {"l ?\n", "RAWSTR STRENGTH \n"},
+      {"L ?\n", "\nRPRT 0\n"},
+      {"U ?\n", "TONE TSQL SATMODE \nRPRT 0\n"},
+      {"M ?\n", "CW USB LSB FM FMN CWN \nRPRT 0\n"},
+      {"+M ?\n", "set_mode: ?\nCW USB LSB FM FMN CWN \nRPRT 0\n"},
+      {"f;m\n", "144200000\nget_mode:;Mode: FM;Passband: 12000;RPRT 0\n"},
+      {"+\\no_such\x01\n", "no_such\\x01:\nRPRT -11\n"},
+  };
+  for (const Case& c : cases) {
+    const int lines = static_cast<int>(std::count(c.answer.begin(), c.answer.end(), '\n'));
+    EXPECT_EQ(ask(*s, c.line, lines), c.answer) << c.line;
+  }
+  const std::string info = ask(*s, "\\get_info\n", 1);
+  EXPECT_TRUE(info.starts_with("KESTREL ") && info.ends_with(" for the Yaesu FT-736R\n")) << info;
+  const std::string rig = ask(*s, "+\\get_rig_info\n", 10);
+  EXPECT_TRUE(
+      rig.starts_with("get_rig_info:\nVFO=Main Freq=144200000 Mode=FM Width=12000 RX=1 TX=1\n"))
+      << rig;
+  EXPECT_TRUE(rig.ends_with("\n\nRPRT 0\n")) << rig;
+  const std::string caps = ask(*s, "1\n", 1);
+  EXPECT_TRUE(caps.starts_with("Caps dump for model: 1010\n")) << caps;
+  // Hamlib's own client reads the lists from what \dump_state told it.
+  Ran r = client({"l", "?", "M", "?"});
+  ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_NE(r.out.find("RAWSTR STRENGTH"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CW USB LSB FM FMN CWN"), std::string::npos) << r.out;
+  EXPECT_TRUE(sent().empty()) << "every one of them a read";
+}
+
+TEST_F(KestrelAsRigctld, AClientThatHasFinishedSendingGetsItsAnswer) {
+  // `printf 'f;m\n' | socat - TCP:...`: socat shuts its sending side at the
+  // end of its input and waits for the answer.
+  QProcess socat;
+  socat.start("socat", {"-", "TCP:127.0.0.1:" + QString::number(port)});
+  ASSERT_TRUE(socat.waitForStarted(wait_ms)) << "socat is missing";
+  socat.write("F 145500000;f\n");
+  socat.closeWriteChannel();
+  ASSERT_TRUE(socat.waitForFinished(wait_ms));
+  EXPECT_EQ(socat.readAllStandardOutput().toStdString(),
+            "RPRT 0\nget_freq:;Frequency: 145500000;RPRT 0\n");
+  EXPECT_EQ(sent(), (Frames{"14 55 00 00 01"}));
+}
+
+TEST_F(KestrelAsRigctld, AClientThatKeysAndGoesIsUnkeyedAndTheWindowSaysWhy) {
+  const std::string why = "the client that keyed the transmitter has gone";
+  auto s = raw_client();
+  EXPECT_EQ(ask(*s, "T 1\n", 1), "RPRT 0\n");
+  EXPECT_EQ(sent(), (Frames{"00 00 00 00 08"}));
+  s->abort();
+  Frames after;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        radio.pump();
+        for (std::string& f : radio.take_frames()) after.push_back(std::move(f));
+        return std::find(after.begin(), after.end(), "00 00 00 00 88") != after.end();
+      },
+      wait_ms))
+      << ::testing::PrintToString(after);
+  ASSERT_TRUE(wait_output(why)) << output;
+  test::run_events_for(200);
+  output += kestrel->output();
+  std::size_t said = 0;
+  for (std::size_t at = output.find(why); at != std::string::npos; at = output.find(why, at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << output;
 }
 
 TEST_F(KestrelAsRigctld, TwentyClientsAtOnce) {

@@ -5,27 +5,36 @@
 #include "features/operating.hpp"
 #include "features/repeater.hpp"
 #include "links/external.hpp"
+#include "links/rigctl_caps.hpp"
+#include "radio/cat_link.hpp"
 
 namespace kestrel::features::rigctl {
 namespace {
 
 // One connected client, terrestrial on 2 m FM at 144.2 MHz.
 struct RigctlClient : Operating {
-  Session session;
+  Session session{1};
   void SetUp() override {
     Operating::SetUp();
     client_connected(r.k);
     r.take_frames();
   }
   // Every command of a line in turn, as the server runs them; their answers.
-  std::string send(std::string_view line) {
+  std::string send(std::string_view line) { return send_as(session, line); }
+  std::string send_as(Session& s, std::string_view line) {
     std::string out;
-    while (!session.quit) {
-      std::optional<Request> request = next_request(line, session.vfo_mode);
+    while (!s.quit) {
+      std::optional<Request> request = next_request(line, s.vfo_mode);
       if (!request) break;
-      out += format(*request, execute(r.k, session, *request));
+      out += format(*request, execute(r.k, s, *request));
     }
     return out;
+  }
+  std::size_t errors_saying(const std::string& text) const {
+    std::size_t n = 0;
+    for (const std::string& line : r.k.frm_errors.txt_lines.items())
+      n += line.find(text) != std::string::npos;
+    return n;
   }
   // In full duplex through the client's own S, with what that sent forgotten.
   void client_full_duplex() {
@@ -40,9 +49,9 @@ TEST_F(RigctlClient, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
   EXPECT_EQ(m.txt_status.caption(), "External");
   EXPECT_EQ(m.cmd_external.back_colour(), ui::colour::orange);
   client_connected(r.k);
-  client_disconnected(r.k);
+  client_disconnected(r.k, {});
   EXPECT_EQ(st.external_control, "ON") << "one client is still there";
-  client_disconnected(r.k);
+  client_disconnected(r.k, session);
   EXPECT_EQ(st.external_control, "OFF");
   EXPECT_EQ(m.txt_status.caption(), "");
   EXPECT_EQ(m.cmd_external.back_colour(), ui::colour::light_grey);
@@ -50,10 +59,10 @@ TEST_F(RigctlClient, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
 }
 
 TEST_F(RigctlClient, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
-  client_disconnected(r.k);
+  client_disconnected(r.k, session);
   satellite::external_start(r.k);
   client_connected(r.k);
-  client_disconnected(r.k);
+  client_disconnected(r.k, session);
   EXPECT_EQ(st.external_control, "ON");
 }
 
@@ -308,6 +317,150 @@ TEST_F(RigctlClient, DumpStateListsTheFittedBands) {
   st.module_6m = st.module_23cm = "TRUE";
   EXPECT_EQ(ranges(),
             (std::vector<std::string>{"50000000.", "144000000", "430000000", "124000000"}));
+}
+
+TEST_F(RigctlClient, AddedReadsAnswerInHamlibsFormsFromTheRecord) {
+  const std::string simplex_info =
+      "VFO=Main Freq=144200000 Mode=FM Width=12000 RX=1 TX=1\n"
+      "VFO=Sub Freq=144200000 Mode=FM Width=12000 RX=0 TX=0\n"
+      "Split=0 SatMode=0\nRig=FT-736R\nApp=KESTREL\nVersion=20210506 1.0.0\n";
+  char crc[32];
+  std::snprintf(crc, sizeof crc, "CRC=0x%08x\n", static_cast<unsigned>(crc32(simplex_info)));
+  struct Case {
+    std::string line, wire;
+  } cases[] = {
+      {"\\get_vfo_info VFOA", "144200000\nFM\n12000\n0\n0\n"},
+      {"+\\get_vfo_info currVFO",
+       "get_vfo_info: currVFO\nFreq: 144200000\nMode: FM\nWidth: 12000\nSplit: 0\nSatMode: "
+       "0\nRPRT 0\n"},
+      {"\\get_vfo_info VFOC", "RPRT -16\n"},
+      {"\\get_vfo_info", "RPRT -1\n"},
+      {"\\get_vfo_list", "VFOA VFOB \n"},
+      {";\\get_vfo_list", "get_vfo_list:;VFOs: VFOA VFOB ;RPRT 0\n"},
+      {"_", "KESTREL " + st.program_version + " for the Yaesu FT-736R\n"},
+      {"+\\get_info",
+       "get_info:\nInfo: KESTREL " + st.program_version + " for the Yaesu FT-736R\nRPRT 0\n"},
+      {"\\get_rig_info", simplex_info + crc + "\n"},
+      {"+\\get_rig_info", "get_rig_info:\n" + simplex_info + crc + "\nRPRT 0\n"},
+      // Gets list bare, sets with RPRT after, as rigctld does.
+      {"l ?", "RAWSTR STRENGTH \n"},
+      {"u ?", "TONE TSQL SATMODE \n"},
+      {"U ?", "TONE TSQL SATMODE \nRPRT 0\n"},
+      {"L ?", "\nRPRT 0\n"},
+      {"M ?", "CW USB LSB FM FMN CWN \nRPRT 0\n"},
+      {"+M ?", "set_mode: ?\nCW USB LSB FM FMN CWN \nRPRT 0\n"},
+      {"|l ?", "get_level: ?|RAWSTR STRENGTH |RPRT 0\n"},
+      {"L AF 0.5", "RPRT -11\n"},
+      {"f;m", "144200000\nget_mode:;Mode: FM;Passband: 12000;RPRT 0\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.line), c.wire) << c.line;
+  EXPECT_TRUE(r.frames().empty());
+}
+
+TEST_F(RigctlClient, RigInfoAndVfoInfoFollowFullDuplex) {
+  client_full_duplex();
+  ASSERT_EQ(send("F 435800000 I 145900000 X USB 0"), "RPRT 0\nRPRT 0\nRPRT 0\n");
+  r.take_frames();
+  EXPECT_EQ(send("\\get_vfo_info VFOB"), "145900000\nUSB\n2200\n1\n1\n");
+  const std::string info = send("\\get_rig_info");
+  EXPECT_TRUE(
+      info.starts_with("VFO=Main Freq=435800000 Mode=FM Width=12000 RX=1 TX=0\n"
+                       "VFO=Sub Freq=145900000 Mode=USB Width=2200 RX=0 TX=1\n"
+                       "Split=1 SatMode=1\n"))
+      << info;
+  EXPECT_TRUE(r.frames().empty());
+}
+
+TEST_F(RigctlClient, CapsDumpIsTheRadiosOwn) {
+  // Started in extended form so that its lines read as a block.
+  const std::string caps = send("+1");
+  EXPECT_TRUE(caps.starts_with("dump_caps:\nCaps dump for model: 1010\nModel name:\tFT-736R\n"))
+      << caps.substr(0, 200);
+  EXPECT_TRUE(caps.ends_with("Overall backend warnings: 0\nRPRT 0\n"));
+  for (const char* line : {"\nMode list: CW USB LSB FM FMN CWN \n", "\nVFO list: VFOA VFOB \n",
+                           "\n\t144000000 Hz - 147999990 Hz\n", "Hz, 33 tones\n",
+                           "\nCan set PTT:\tY\n", "\nCan set RIT:\tN\n"})
+    EXPECT_NE(caps.find(line), std::string::npos) << line;
+  EXPECT_EQ(caps.find("\t50000000 Hz"), std::string::npos) << "no 6 m module fitted";
+  EXPECT_EQ(send("\\dump_caps").substr(0, 26), "Caps dump for model: 1010\n");
+  EXPECT_TRUE(r.frames().empty());
+}
+
+// One client keys; the transcript after it goes, and what the error window says.
+struct PttKey {
+  std::string story;
+  std::function<void(RigctlClient&, Session& other)> between;
+  Frames after_leaving;  // what goes to the radio when the first client goes
+};
+
+TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
+  const PttKey cases[] = {
+      {"still keyed", [](RigctlClient&, Session&) {}, {"00 00 00 00 88"}},
+      {"unkeyed itself", [](RigctlClient& t, Session&) { t.send("T 0"); }, {}},
+      {"the watchdog unkeyed, the operator keyed MOX",
+       [](RigctlClient& t, Session&) {
+         radio::ptt_off(t.r.k);
+         radio::mox_pressed(t.r.k);
+       },
+       {}},
+      {"another client keyed after it",
+       [](RigctlClient& t, Session& other) {
+         t.send("T 0");
+         t.send_as(other, "T 1");
+       },
+       {}},
+      {"another client took over the key",
+       [](RigctlClient& t, Session& other) { t.send_as(other, "T 1"); },
+       {}},
+  };
+  for (const PttKey& c : cases) {
+    radio::ptt_off(r.k);
+    Session other{2};
+    client_connected(r.k);
+    ASSERT_EQ(send("T 1"), "RPRT 0\n") << c.story;
+    c.between(*this, other);
+    r.take_frames();
+    const std::size_t said = errors_saying("the client that keyed the transmitter has gone");
+    client_disconnected(r.k, session);
+    EXPECT_EQ(r.frames(), c.after_leaving) << c.story;
+    EXPECT_EQ(errors_saying("the client that keyed the transmitter has gone"),
+              said + c.after_leaving.size())
+        << c.story;
+  }
+}
+
+TEST_F(RigctlClient, TheOperatorsOwnKeyIsNotTouchedWhenAClientGoes) {
+  radio::mox_pressed(r.k);
+  EXPECT_EQ(send("T 1 t"), "RPRT 0\n1\n") << "keyed already";
+  r.take_frames();
+  client_disconnected(r.k, session);
+  EXPECT_TRUE(r.frames().empty());
+  EXPECT_EQ(st.mox_on, "TRUE");
+}
+
+TEST_F(RigctlClient, FullDuplexLeftOnIsSaidOnceWhenAClientTunesOnlyTheReceiveSide) {
+  const std::string note = "full duplex is still on";
+  in_full_duplex();
+  EXPECT_EQ(send("F 435810000 M USB 0 F 435820000 f"), "RPRT 0\nRPRT 0\nRPRT 0\n435820000\n");
+  EXPECT_EQ(errors_saying(note), 1u) << r.last_error();
+  EXPECT_NE(r.last_error().find("transmits on 145.90000"), std::string::npos) << r.last_error();
+
+  // A new spell of full duplex is said again.
+  tuning::normal_operation(r.k);
+  send("f");
+  in_full_duplex();
+  send("M LSB 0");
+  EXPECT_EQ(errors_saying(note), 2u);
+
+  // A client that names the transmit side, or asks for full duplex, knows of it.
+  for (const char* knowing : {"I 145910000", "S 1 VFOB", "U SATMODE 1", "X USB 0"}) {
+    tuning::normal_operation(r.k);
+    send("f");
+    in_full_duplex();
+    send(knowing);
+    send("F 435830000");
+    EXPECT_EQ(errors_saying(note), 2u) << knowing;
+  }
 }
 
 TEST(RigctlStrength, HamlibsFt736Calibration) {

@@ -87,7 +87,7 @@ TEST(RigctlProtocol, ShortLinesAreMarkedIncomplete) {
 
 TEST(RigctlProtocol, UnknownCommandsTakeTheRestOfTheLineAndCommentsNothing) {
   // Without its argument count an unknown command's line cannot be read on.
-  expect_reads("L AF 0.5 F 1", false, {{"", "L", false, '\n', "", {}, true}});
+  expect_reads("Z 10 F 1", false, {{"", "Z", false, '\n', "", {}, true}});
   expect_reads("AOS", false, {{"", "AOS", false, '\n', "", {}, true}});
   expect_reads("+\\nonsense", false, {{"", "nonsense", true, '\n', "", {}, true}});
   expect_reads(std::string_view("\0", 1), false,
@@ -95,6 +95,32 @@ TEST(RigctlProtocol, UnknownCommandsTakeTheRestOfTheLineAndCommentsNothing) {
   expect_reads("# a comment F 1", false, {});
   expect_reads("   \t ", false, {});
   expect_reads("f # the rest", false, {{"get_freq", "f", false, '\n', "", {}, true}});
+}
+
+TEST(RigctlProtocol, SemicolonsSeparateCommandsAndMarkTheNextExtended) {
+  // As Hamlib's rigctld reads them: the ";" in front of a command is its mark.
+  expect_reads(
+      "f;m", false,
+      {{"get_freq", "f", false, '\n', "", {}, true}, {"get_mode", "m", true, ';', "", {}, true}});
+  expect_reads(
+      "f;;m;", false,
+      {{"get_freq", "f", false, '\n', "", {}, true}, {"get_mode", "m", true, ';', "", {}, true}});
+  expect_reads("F 145100000;f", false,
+               {{"set_freq", "F", false, '\n', "", {"145100000"}, true},
+                {"get_freq", "f", true, ';', "", {}, true}});
+  expect_reads(
+      "+f; ; +m", false,
+      {{"get_freq", "f", true, '\n', "", {}, true}, {"get_mode", "m", true, '\n', "", {}, true}});
+}
+
+TEST(RigctlProtocol, AQuestionMarkStandsForAllTheArgumentsOfAListingCommand) {
+  expect_reads("M ? f", false,
+               {{"set_mode", "M", false, '\n', "", {"?"}, true},
+                {"get_freq", "f", false, '\n', "", {}, true}});
+  expect_reads("+l ?", false, {{"get_level", "l", true, '\n', "", {"?"}, true}});
+  // Not for a command without a list: "?" is then its argument.
+  expect_reads("F ?", false, {{"set_freq", "F", false, '\n', "", {"?"}, true}});
+  expect_reads("M USB ?", false, {{"set_mode", "M", false, '\n', "", {"USB", "?"}, true}});
 }
 
 std::string answer(std::string_view line, bool vfo_mode, const Reply& reply) {
@@ -132,6 +158,10 @@ TEST(RigctlProtocol, AnswersInHamlibsPlainAndExtendedForms) {
       {"+q", false, {ok, {}}, "RPRT 0\n"},
       {"Z 10", false, {not_available, {}}, "RPRT -11\n"},
       {"+\\nonsense 1", false, {not_available, {}}, "nonsense:\nRPRT -11\n"},
+      // What is echoed never carries a control byte back raw.
+      {"+\x1b[2J", false, {not_available, {}}, "\\x1b[2J:\nRPRT -11\n"},
+      {"+F \x07\xff", false, {invalid_parameter, {}}, "set_freq: \\x07\\xff\nRPRT -1\n"},
+      {"\x1b[2J", false, {not_available, {}}, "RPRT -11\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(answer(c.line, c.vfo_mode, c.reply), c.wire) << c.line;
 }

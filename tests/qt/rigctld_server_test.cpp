@@ -3,6 +3,7 @@
 #include "qt/rigctld_server.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QDialog>
 #include <QTcpSocket>
@@ -135,9 +136,48 @@ TEST_F(RigctldSockets, AHalfSentCommandGoesWithItsClient) {
   test::run_events_for(100);
   p->socket.abort();
   ASSERT_TRUE(test::run_events_until([&] { return server.client_count() == 0; }, wait_ms));
-  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01", "00 00 00 00 08"}));
+  // The half-sent frequency changes nothing; the key the client left goes with it.
+  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01", "00 00 00 00 08", "00 00 00 00 88"}));
   EXPECT_EQ(st.rx_freq_mhz, 145.5);
+  EXPECT_EQ(st.mox_on, "FALSE");
+  EXPECT_NE(r.last_error().find("the client that keyed the transmitter has gone"),
+            std::string::npos)
+      << r.last_error();
   EXPECT_EQ(st.external_control, "OFF");
+}
+
+TEST_F(RigctldSockets, AClientThatHasFinishedSendingGetsEveryAnswer) {
+  struct Case {
+    std::string sent, answers;
+    Frames frames;
+  } cases[] = {
+      {"f\n", "144200000\n", {}},
+      {"F 145500000;f\nm", "RPRT 0\nget_freq:;Frequency: 145500000;RPRT 0\n", {"14 55 00 00 01"}},
+      // A one-shot key is answered, then unkeyed as its client goes.
+      {"T 1\n", "RPRT 0\n", {"00 00 00 00 08", "00 00 00 00 88"}},
+      {"1\n", "", {}},
+  };
+  for (const Case& c : cases) {
+    r.take_frames();
+    auto p = peer();
+    p->send(c.sent);
+    // Its sending side shut, as `printf 'f\n' | socat - TCP:...` does.
+    ASSERT_EQ(::shutdown(static_cast<int>(p->socket.socketDescriptor()), SHUT_WR), 0);
+    ASSERT_TRUE(test::run_events_until(
+        [&] {
+          p->received += p->socket.readAll().toStdString();
+          return p->socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        wait_ms))
+        << c.sent;
+    p->received += p->socket.readAll().toStdString();
+    if (c.sent == "1\n")
+      EXPECT_TRUE(p->received.ends_with("Overall backend warnings: 0\nRPRT 0\n")) << p->received;
+    else
+      EXPECT_EQ(p->received, c.answers) << c.sent;
+    ASSERT_TRUE(test::run_events_until([&] { return server.client_count() == 0; }, wait_ms));
+    EXPECT_EQ(r.frames(), c.frames) << c.sent;
+  }
 }
 
 TEST_F(RigctldSockets, CommandsWaitWhileTheOperatorAnswersAPrompt) {
@@ -197,7 +237,8 @@ TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
 }
 
 TEST_F(RigctldSockets, OutOfDescriptorsTheServerSaysSoOnceAndTakesTheClientWhenItCan) {
-  if (test::sanitizers_need_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  if (test::sanitizers_need_descriptors)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
   std::optional<Peer> client;
   {
     test::DescriptorsUsedUp used_up(1);  // one left, for the client's own end
