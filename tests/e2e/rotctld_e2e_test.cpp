@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,6 +31,22 @@ QString hamlib_program(const char* name) {
   // cannot be shown, and that is a fault of the machine, not a pass.
   EXPECT_FALSE(path.isEmpty()) << name << " (Debian's libhamlib-utils, in scripts/deps) is missing";
   return path;
+}
+
+// Every thread of the process is stopped ("T" in its /proc stat line).
+bool all_threads_stopped(pid_t pid) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool any = false;
+  for (const fs::directory_entry& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string stat = read_text(task.path() / "stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+    if (stat[name_end + 2] != 'T') return false;
+    any = true;
+  }
+  return any && !ec;
 }
 
 struct Pointing {
@@ -62,8 +79,15 @@ class DummyRotator {
     process_->waitForFinished(wait_ms);
     process_.reset();
   }
-  // Stops the daemon where it stands: its connections stay open, nothing answers.
-  void freeze() { ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP); }
+  // Stops the daemon where it stands: its connections stay open, nothing
+  // answers. Its threads stop a moment after the signal; each is waited for.
+  void freeze() {
+    const auto pid = static_cast<pid_t>(process_->processId());
+    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(test::run_events_until([&] { return all_threads_stopped(pid); }, wait_ms));
+  }
+  // Lets it go on with what it has been sent meanwhile.
+  void thaw() { ::kill(static_cast<pid_t>(process_->processId()), SIGCONT); }
 
   // The positions this daemon has been told, in order ("123.00 45.00").
   const std::vector<std::string>& told() {
@@ -254,8 +278,12 @@ TEST_F(ParkedAtTheEnd, ThePositionGoesOutBeforeTheProgramEnds) {
 
 TEST_F(ParkedAtTheEnd, ARotatorThatNoLongerAnswersHoldsTheEndOnlyAMoment) {
   rotator.freeze();
-  // The park position is written; its answer never comes.
-  EXPECT_TRUE(kestrel->terminate(wait_ms)) << said();
+  // The park position is written; its answer does not come.
+  ASSERT_TRUE(kestrel->terminate(wait_ms)) << said();
+  EXPECT_FALSE(kestrel->running());
+  rotator.thaw();
+  ASSERT_TRUE(test::run_events_until([&] { return rotator.told().size() >= 3; }, wait_ms));
+  EXPECT_EQ(rotator.told().back(), "20.00 10.00") << "written before the program ended";
 }
 
 }  // namespace
