@@ -8,7 +8,7 @@ namespace kestrel::qt {
 
 namespace {
 
-// [HOST:]PORT with a port from 1 to 65535.
+// [HOST:]PORT with a port from 1 to 65535 (--rigctld, --rotctld).
 bool valid_rigctld(const std::string& text) {
   const auto colon = text.rfind(':');
   const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
@@ -60,6 +60,10 @@ struct Parser {
                               "No windows (no display needed): every message box is a line on "
                               "standard error, answered as it would be by default. The radio "
                               "link, polling, the DDE service and --rigctld all run."};
+  QCommandLineOption rotctld{"rotctld",
+                             "Turn the antennas through Hamlib's rotator daemon rotctld on PORT "
+                             "(on 127.0.0.1 unless HOST is given).",
+                             "[HOST:]PORT"};
   QCommandLineOption parport{"parport",
                              "The parallel-port device, instead of the one for the configured "
                              "address.",
@@ -69,7 +73,7 @@ struct Parser {
     p.setApplicationDescription("Control program for the Yaesu FT-736R transceiver.");
     // "-platform offscreen" is one of Qt's own options, not -p -l -a ...
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, parport, headless});
+    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, rotctld, parport, headless});
     for (const QtOwn& o : qt_own_options) {
       QCommandLineOption own(QString::fromLatin1(o.name));
       if (o.takes_value) own.setValueName("VALUE");
@@ -116,6 +120,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!value(parser.parport, o.parport)) return fail("--parport needs a device path");
   if (!value(parser.rigctld, o.rigctld) || (parser.p.isSet(parser.rigctld) && !valid_rigctld(o.rigctld)))
     return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
+  if (!value(parser.rotctld, o.rotctld) ||
+      (parser.p.isSet(parser.rotctld) && !valid_rigctld(o.rotctld)))
+    return fail("--rotctld needs [HOST:]PORT with a port from 1 to 65535");
   o.simulate = parser.p.isSet(parser.simulate);
   o.trace_cat = parser.p.isSet(parser.trace_cat);
   o.headless = parser.p.isSet(parser.headless);

@@ -35,6 +35,7 @@
 #include "qt/platform_services.hpp"
 #include "qt/rigctld_server.hpp"
 #include "qt/serial_devices.hpp"
+#include "qt/rotctld_client.hpp"
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
@@ -180,16 +181,19 @@ int run(const qt::Options& options, int& argc, char** argv) {
   // station run from a terminal or by a script sees what went wrong.
   std::size_t errors_echoed = 0;
   qt::Dispatcher dispatcher;
+  std::shared_ptr<qt::RotctldClient> rotctld;
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
   };
-  dispatcher.after_event = [&k, &errors_echoed, &exit_code] {
+  dispatcher.after_event = [&k, &errors_echoed, &exit_code, &rotctld] {
     const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
     for (; errors_echoed < lines.size(); ++errors_echoed)
       std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
     std::fflush(stderr);
-    // The program ends once CAT off, its last frame, is out.
-    if (k.ended && radio::cat_idle(k)) QCoreApplication::exit(exit_code);
+    // The program ends once CAT off, its last frame, is out, and the rotator
+    // has taken the park position (or has had its time).
+    if (k.ended && radio::cat_idle(k) && (!rotctld || rotctld->may_end()))
+      QCoreApplication::exit(exit_code);
   };
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
   if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
@@ -239,6 +243,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
   if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
+  if (!options.rotctld.empty()) rotctld = qt::start_rotctld(k, dispatcher, options.rotctld);
   return QCoreApplication::exec();
 }
 

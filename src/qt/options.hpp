@@ -12,6 +12,7 @@ struct Options {
   bool trace_cat = false;  // --trace-cat: every frame and reply in hex on standard error
   bool headless = false;   // --headless: no windows; prompts are lines on standard error
   std::string rigctld;   // --rigctld [HOST:]PORT
+  std::string rotctld;   // --rotctld [HOST:]PORT: the rotator daemon the antenna data goes to
   std::string parport;   // --parport DEVICE: the parallel-port device whatever the address
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/messages.hpp"
+#include "qt/host_port.hpp"
 #include "radio/cat_link.hpp"
 
 namespace kestrel::qt {
@@ -35,22 +36,14 @@ void tell(app::Kestrel& k, Dispatcher& dispatcher, const std::string& text) {
 }  // namespace
 
 std::optional<ListenAddress> parse_listen_address(const std::string& text, std::string& error) {
-  const auto colon = text.rfind(':');
-  std::string host = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
-  const std::string port_text = colon == std::string::npos ? text : text.substr(colon + 1);
-  long long port = 0;
-  const bool digits =
-      !port_text.empty() && port_text.size() <= 5 &&
-      std::all_of(port_text.begin(), port_text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits) port = std::stoll(port_text);
-  if (!digits || port < 1 || port > 65535) {
+  const std::optional<HostPort> split = split_host_port(text);
+  if (!split) {
     error = "\"" + text + "\" has no port from 1 to 65535";
     return std::nullopt;
   }
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
+  const std::string& host = split->host;
   ListenAddress where;
-  where.port = static_cast<quint16>(port);
+  where.port = static_cast<quint16>(split->port);
   if (where.host.setAddress(QString::fromStdString(host))) return where;
   const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
   const QList<QHostAddress> found = info.addresses();

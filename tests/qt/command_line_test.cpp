@@ -10,15 +10,16 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLine, OptionsAreReadIntoTheirFields) {
-  const CommandLine cl =
-      parse_command_line({"--device", "/dev/pts/7", "--data-dir", "/srv/radio", "--simulate",
-                          "--trace-cat", "--rigctld", "4532", "--parport", "/dev/parport1"});
+  const CommandLine cl = parse_command_line(
+      {"--device", "/dev/pts/7", "--data-dir", "/srv/radio", "--simulate", "--trace-cat",
+       "--rigctld", "4532", "--rotctld", "rotator.local:4533", "--parport", "/dev/parport1"});
   ASSERT_EQ(cl.action, Action::Run) << cl.error;
   EXPECT_EQ(cl.options.device, "/dev/pts/7");
   EXPECT_EQ(cl.options.data_dir, "/srv/radio");
   EXPECT_TRUE(cl.options.simulate);
   EXPECT_TRUE(cl.options.trace_cat);
   EXPECT_EQ(cl.options.rigctld, "4532");
+  EXPECT_EQ(cl.options.rotctld, "rotator.local:4533");
   EXPECT_EQ(cl.options.parport, "/dev/parport1");
 
   const CommandLine none = parse_command_line({});
@@ -42,7 +43,8 @@ TEST(CommandLine, HelpIsGeneratedFromTheOptionsAndNamesTheProgram) {
   const std::string help = usage_text();
   EXPECT_EQ(help.rfind("Usage: kestrel [options]", 0), 0u) << help;
   for (const char* line : {"--device <PATH>", "--data-dir <DIR>", "--simulate", "--trace-cat",
-                           "--rigctld <[HOST:]PORT>", "--parport <DEVICE>", "--help", "--version"})
+                           "--rigctld <[HOST:]PORT>", "--rotctld <[HOST:]PORT>",
+                           "--parport <DEVICE>", "--help", "--version"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
   // Qt's own options are taken but not offered as KESTREL's.
   EXPECT_EQ(help.find("platform"), std::string::npos);
@@ -86,6 +88,9 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
       {"--rigctld", ":4532"},
       {"--rigctld", "45x2"},
       {"--rigctld", "123456"},
+      {"--rotctld"},
+      {"--rotctld", "0"},
+      {"--rotctld", "localhost:"},
       {"simulate"},
   };
   for (const auto& args : cases) {
@@ -95,6 +100,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
   }
   EXPECT_EQ(parse_command_line({"--rigctld", "0.0.0.0:4532"}).options.rigctld, "0.0.0.0:4532");
   EXPECT_EQ(parse_command_line({"--rigctld", "[::1]:4532"}).action, Action::Run);
+  EXPECT_EQ(parse_command_line({"--rotctld=[::1]:4533"}).options.rotctld, "[::1]:4533");
 }
 
 }  // namespace
