@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "app/text.hpp"
 
@@ -19,10 +20,16 @@ constexpr std::size_t max_answer_lines = 64;
 // Refused positions remembered, so that each is said once.
 constexpr std::size_t max_refusals_kept = 32;
 
-double tenths(double x) { return std::round(x * 10) / 10 + 0.0; }
+// Beyond 2^53 a double holds no fractions anyway, and x * 10 could overflow.
+double tenths(double x) {
+  if (std::abs(x) >= 0x1p53) return x;
+  return std::round(x * 10) / 10 + 0.0;
+}
 
+// Room for any finite double in fixed notation: antenna data can hold a number
+// of hundreds of digits, and a cut-off command would run into the next one.
 std::string degrees(double x) {
-  std::array<char, 64> buf{};
+  std::array<char, std::numeric_limits<double>::max_exponent10 + 16> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, 1);
   return std::string(buf.data(), r.ptr);
 }

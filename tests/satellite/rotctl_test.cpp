@@ -49,6 +49,20 @@ TEST(RotctlCommand, DegreesGoToATenthWithTheAzimuthTurnedIntoTheRotatorsTravel) 
   }
 }
 
+// Antenna data can carry a number of hundreds of digits; the command still
+// ends its line, or the daemon would read the next command into it.
+TEST(RotctlCommand, AHugeElevationIsStillOneWholeLine) {
+  const std::optional<std::string> got = set_pos_command({10, 1e300}, Limits{});
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->substr(0, 8), "P 10.0 1");
+  EXPECT_EQ(got->substr(got->size() - 3), ".0\n");
+  EXPECT_EQ(got->find('\0'), std::string::npos);
+  const std::optional<std::string> largest =
+      set_pos_command({10, std::numeric_limits<double>::max()}, Limits{});
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->find("inf"), std::string::npos);
+}
+
 TEST(RotctlCommand, TheAntennaDataIsReadAsTwoNumbersAroundTheBar) {
   struct Row {
     const char* text;
