@@ -59,7 +59,7 @@ struct Parser {
   QCommandLineOption headless{"headless",
                               "No windows (no display needed): every message box is a line on "
                               "standard error, answered as it would be by default. The radio "
-                              "link, polling, the DDE service and --rigctld all run."};
+                              "link, polling, the DDE service, --rigctld and --rotctld all run."};
   QCommandLineOption rotctld{"rotctld",
                              "Turn the antennas through Hamlib's rotator daemon rotctld on PORT "
                              "(on 127.0.0.1 unless HOST is given).",
