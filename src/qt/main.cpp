@@ -130,6 +130,105 @@ bool lock_taken(const qt::InstanceLocks::Result& r, platform::Prompts& prompts, 
   return true;
 }
 
+// What the program reaches on this machine: its files, the clock, the serial
+// line and the rest, each the real one.
+struct MachineServices {
+  MachineServices(const qt::Options& options, const QString& data_dir)
+      : files{data_dir.toStdString()},
+        parallel{options.parport},
+        serial{qt::make_serial_port(line_options(options, devices))} {}
+
+  app::Services services(platform::Prompts& prompts) {
+    return app::Services{*serial, pacer, prompts, clock, env, files, parallel, process, devices};
+  }
+
+  platform::DirFiles files;
+  qt::QtClock clock;
+  qt::QtEnvironment env;
+  platform::PpdevPort parallel;
+  qt::QtProcessStarter process;
+  qt::QtSerialDevices devices;  // before the serial line, which is chosen from it
+  std::unique_ptr<platform::SerialPort> serial;
+  qt::QtPacer pacer;
+
+ private:
+  // --device first, else the device saved in Setup, Comm Port, else the port number's.
+  static qt::Options line_options(qt::Options options, qt::QtSerialDevices& devices) {
+    options.device = qt::chosen_device(options.device, devices);
+    return options;
+  }
+};
+
+// A radio another KESTREL drives is not shared: this one says who has it and ends.
+void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app::Kestrel& k,
+                     platform::Prompts& prompts, bool headless, int& exit_code) {
+  auto* line = dynamic_cast<qt::QtSerialPort*>(&serial);
+  if (!line) return;
+  line->claim = [&locks, &k, &prompts, headless, &exit_code](const std::string& device) {
+    const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
+    if (lock_taken(r, prompts, headless)) return std::string{};
+    exit_code = 1;
+    app::close_main_window(k);
+    return r.message;
+  };
+}
+
+// After every event: the error window's new lines go to standard error too, so
+// that a station run from a terminal or by a script sees what went wrong; and
+// the program ends once CAT off, its last frame, is out, and the rotator has
+// taken the park position (or has had its time).
+struct EndOfEvent {
+  app::Kestrel& k;
+  const int& exit_code;
+  const std::shared_ptr<qt::RotctldClient>& rotctld;
+  // Held outside, since the dispatcher's later additions copy this call.
+  std::size_t& errors_echoed;
+
+  void operator()() {
+    const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
+    for (; errors_echoed < lines.size(); ++errors_echoed)
+      std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
+    std::fflush(stderr);
+    if (k.ended && radio::cat_idle(k) && (!rotctld || rotctld->may_end()))
+      QCoreApplication::exit(exit_code);
+  }
+};
+
+// Other programs read and poke frm_diagnostic's boxes as service "KESTREL",
+// topic "Info".
+std::shared_ptr<app::InfoServer> serve_info(qt::LocalDdeServer& dde_server, app::Kestrel& k,
+                                           qt::Dispatcher& dispatcher) {
+  dde_server.on_trouble = [&k](const std::string& text) { app::error_print_timed(k, " " + text); };
+  std::string dde_error;
+  auto info_server = qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);
+  if (!info_server)
+    app::error_print_timed(k, " The DDE server KESTREL|Info could not start: " + dde_error);
+  else
+    qt::answer_pokes_once_sent(*info_server, k);
+  return info_server;
+}
+
+// With windows, each window's view runs its timers; without, they run alone.
+struct Screen {
+  std::unique_ptr<qt::LazyViews> views;
+  std::unique_ptr<qt::ModelTimers> timers;
+  std::unique_ptr<qt::SimStateWindow> sim_window;
+};
+
+Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::SerialPort& serial,
+                    bool headless) {
+  Screen screen;
+  if (headless) {
+    screen.timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
+    return screen;
+  }
+  screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher);
+  screen.sim_window = qt::make_sim_state_window(serial);
+  if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view)
+    qt::show_beside(*screen.sim_window, *main_view->top());
+  return screen;
+}
+
 int run(const qt::Options& options, int& argc, char** argv) {
   const std::unique_ptr<QCoreApplication> app = make_application(options.headless, argc, argv);
   // Qt takes the whole locale from the environment. Frames, displays and data
@@ -148,89 +247,39 @@ int run(const qt::Options& options, int& argc, char** argv) {
   qt::InstanceLocks locks{data_dir};
   if (!lock_taken(locks.take_data_dir(data_dir), *prompts, options.headless)) return 1;
 
-  platform::DirFiles files{data_dir.toStdString()};
-  qt::QtClock clock;
-  qt::QtEnvironment env;
-  platform::PpdevPort parallel{options.parport};
-  qt::QtProcessStarter process;
-  qt::QtSerialDevices devices;
-  qt::Options line_options = options;
-  // --device first, else the device saved in Setup, Comm Port, else the port number's.
-  line_options.device = qt::chosen_device(options.device, devices);
-  std::unique_ptr<platform::SerialPort> serial = qt::make_serial_port(line_options);
-  qt::QtPacer pacer;
-
-  app::Kestrel k{
-      app::Services{*serial, pacer, *prompts, clock, env, files, parallel, process, devices}};
+  MachineServices machine{options, data_dir};
+  app::Kestrel k{machine.services(*prompts)};
   app::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::error_print_timed(k, said);
 
   int exit_code = 0;
-  // A radio another KESTREL drives is not shared: this one says who has it and ends.
-  if (auto* line = dynamic_cast<qt::QtSerialPort*>(serial.get()))
-    line->claim = [&](const std::string& device) -> std::string {
-      const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
-      if (lock_taken(r, *prompts, options.headless)) return {};
-      exit_code = 1;
-      app::close_main_window(k);
-      return r.message;
-    };
+  guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);
 
-  // Every line the error window gets also goes to standard error, so that a
-  // station run from a terminal or by a script sees what went wrong.
-  std::size_t errors_echoed = 0;
   qt::Dispatcher dispatcher;
   std::shared_ptr<qt::RotctldClient> rotctld;
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
   };
-  dispatcher.after_event = [&k, &errors_echoed, &exit_code, &rotctld] {
-    const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
-    for (; errors_echoed < lines.size(); ++errors_echoed)
-      std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
-    std::fflush(stderr);
-    // The program ends once CAT off, its last frame, is out, and the rotator
-    // has taken the park position (or has had its time).
-    if (k.ended && radio::cat_idle(k) && (!rotctld || rotctld->may_end()))
-      QCoreApplication::exit(exit_code);
-  };
+  std::size_t errors_echoed = 0;
+  dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed};
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
   if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
   // Every frame leaves from an event of its own, so what it changes is drawn
   // and an end waiting for it is noticed.
-  pacer.deliver = [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
+  machine.pacer.deliver = [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
 
-  // Other programs read and poke frm_diagnostic's boxes as service "KESTREL", topic "Info".
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
-  dde_server.on_trouble = [&k](const std::string& text) { app::error_print_timed(k, " " + text); };
-  std::string dde_error;
-  const auto info_server =
-      qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);
-  if (!info_server)
-    app::error_print_timed(k, " The DDE server KESTREL|Info could not start: " + dde_error);
-  else
-    qt::answer_pokes_once_sent(*info_server, k);
-  dispatcher.route(serial->on_receive);
-  dispatcher.route(serial->on_failure);
-  dispatcher.route(serial->on_restored);
+  const auto info_server = serve_info(dde_server, k, dispatcher);
+  dispatcher.route(machine.serial->on_receive);
+  dispatcher.route(machine.serial->on_failure);
+  dispatcher.route(machine.serial->on_restored);
 
   // The WinOrbit and WiSP links reach their trackers over the same transport.
   qt::LocalDdeClient dde_client{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   k.dde = &dde_client;
 
-  // With windows, each window's view runs its timers; without, they run alone.
-  std::unique_ptr<qt::LazyViews> views;
-  std::unique_ptr<qt::ModelTimers> timers;
-  std::unique_ptr<qt::SimStateWindow> sim_window;
-  if (options.headless) {
-    timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
-  } else {
-    views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher);
-    sim_window = qt::make_sim_state_window(*serial);
-    if (qt::View* main_view = dispatcher.view_of(k.frm_main); sim_window && main_view)
-      qt::show_beside(*sim_window, *main_view->top());
-  }
+  const Screen screen = show_windows(k, dispatcher, *machine.serial, options.headless);
 
   // A signal ends the program at once, whatever is open: a prompt the operator
   // has not answered is closed, and none opens afterwards.
