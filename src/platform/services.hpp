@@ -17,6 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 // The CAT serial line: 4800 baud, no parity, 8 data bits, 2 stop bits.
 class SerialPort {
  public:
+  // A line that went away, or never opened, is tried again this often.
+  static constexpr int reopen_interval_ms = 2000;
+
   virtual ~SerialPort() = default;
   // Opens port N (1 to 4) or the device chosen on the command line. On failure
   // returns false and leaves the reason in error().

@@ -24,8 +24,6 @@ std::string device_for_port(int port_number);
 // /dev/serial/by-id finds the adapter again wherever the kernel puts it.
 class QtSerialPort : public platform::SerialPort {
  public:
-  static constexpr int reopen_interval_ms = 2000;
-
   // device_override: the --device path, used whatever the port number; trace: --trace-cat.
   QtSerialPort(std::string device_override, bool trace);
   bool open(int port_number) override;

@@ -225,7 +225,9 @@ void wire_cat_link(app::Kestrel& k) {
     if (k.cat.drop_reported) return;
     k.cat.drop_reported = true;
     app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " is gone (" + reason +
-                                  "); CAT frames are dropped until it is back, tried every 2 s");
+                                  "); CAT frames are dropped until it is back, tried every " +
+                                  std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
+                                  " s");
   };
   // The radio kept its settings, but not what was sent while the line was
   // down: CAT on first, then the program's view of the radio again.
