@@ -131,7 +131,8 @@ DdeClientStream::Step DdeClientStream::broken(std::string reason) {
 }
 
 DdeClientStream::Step DdeClientStream::unexpected(const std::string& what) {
-  return broken("unexpected reply from " + application_ + ": " + what);
+  return broken("unexpected reply from " + application_ + ": " +
+                (what.empty() ? std::string("an empty line") : what));
 }
 
 }  // namespace kestrel::platform

@@ -106,7 +106,7 @@ TEST(DdeClientStream, EachServerStreamMeansWhatTheProtocolSays) {
       {"a CR before the LF", head + "DATA dopplerhertz 5\r\n",
        {"broken: malformed line from winorbit"}},
       {"a broken escape", head + "DATA dopplerhertz %4\n", {"broken: malformed line from winorbit"}},
-      {"an empty line", head + "\n", {"broken: unexpected reply from winorbit: "}},
+      {"an empty line", head + "\n", {"broken: unexpected reply from winorbit: an empty line"}},
       {"nothing after a broken line is read",
        head + "DATA dopplerhertz 1\nDATA dopplerhertz 2 3\nDATA dopplerhertz 4\n",
        {"doppler = 1", "broken: unexpected reply from winorbit: DATA"}},
