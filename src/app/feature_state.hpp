@@ -71,8 +71,8 @@ struct FeatureState {
   } log;
 
   struct Parport {
-    std::string
-        error;  // the driver's last complaint, shown once; cleared when a write gets through
+    // The driver's last complaint, shown once; cleared when a write gets through.
+    std::string error;
   } parport;
 
   struct TimerFile {

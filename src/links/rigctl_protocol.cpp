@@ -43,14 +43,8 @@ constexpr Command table[] = {
     {Op::chk_vfo, 0xF0, "chk_vfo", no_vfo, 0, {"ChkVFO"}, 1, true},
     {Op::set_vfo_opt, 0xF2, "set_vfo_opt", no_vfo, 1, {}, 0, true},
     // Asks for the VFO by name whether or not VFO mode is on.
-    {Op::get_vfo_info,
-     0xF3,
-     "get_vfo_info",
-     no_vfo,
-     1,
-     {"Freq", "Mode", "Width", "Split", "SatMode"},
-     5,
-     true},
+    {Op::get_vfo_info, 0xF3, "get_vfo_info", no_vfo, 1,
+     {"Freq", "Mode", "Width", "Split", "SatMode"}, 5, true},
     {Op::get_vfo_list, 0xF4, "get_vfo_list", no_vfo, 0, {"VFOs"}, 1, true},
     {Op::get_info, '_', "get_info", no_vfo, 0, {"Info"}, 1, true},
     // One block of "name=value" lines, given bare in either form.

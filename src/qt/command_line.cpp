@@ -3,21 +3,19 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <optional>
+
+#include "qt/host_port.hpp"
 
 namespace kestrel::qt {
 
 namespace {
 
-// [HOST:]PORT with a port from 1 to 65535 (--rigctld, --rotctld).
-bool valid_rigctld(const std::string& text) {
-  const auto colon = text.rfind(':');
-  const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
-  if (colon != std::string::npos && colon == 0) return false;
-  if (port.empty() || port.size() > 5) return false;
-  for (char ch : port)
-    if (ch < '0' || ch > '9') return false;
-  const long n = std::stol(port);
-  return n >= 1 && n <= 65535;
+// [HOST:]PORT with a port from 1 to 65535 (--rigctld, --rotctld); a colon
+// with no host before it names none.
+bool valid_host_port(const std::string& text) {
+  const std::optional<HostPort> split = split_host_port(text);
+  return split && !split->host.empty();
 }
 
 // The options QGuiApplication and QApplication take for themselves (the
@@ -118,10 +116,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!value(parser.device, o.device)) return fail("--device needs a device path");
   if (!value(parser.data_dir, o.data_dir)) return fail("--data-dir needs a directory");
   if (!value(parser.parport, o.parport)) return fail("--parport needs a device path");
-  if (!value(parser.rigctld, o.rigctld) || (parser.p.isSet(parser.rigctld) && !valid_rigctld(o.rigctld)))
+  if (!value(parser.rigctld, o.rigctld) ||
+      (parser.p.isSet(parser.rigctld) && !valid_host_port(o.rigctld)))
     return fail("--rigctld needs [HOST:]PORT with a port from 1 to 65535");
   if (!value(parser.rotctld, o.rotctld) ||
-      (parser.p.isSet(parser.rotctld) && !valid_rigctld(o.rotctld)))
+      (parser.p.isSet(parser.rotctld) && !valid_host_port(o.rotctld)))
     return fail("--rotctld needs [HOST:]PORT with a port from 1 to 65535");
   o.simulate = parser.p.isSet(parser.simulate);
   o.trace_cat = parser.p.isSet(parser.trace_cat);

@@ -23,8 +23,6 @@ using platform::DdeReply;
 
 namespace {
 
-std::string fold(std::string_view name) { return platform::dde_folded(name); }
-
 std::string describe_errno(int e) { return std::strerror(e); }
 
 // A connected, non-blocking AF_UNIX stream socket, or -1 with errno set.
@@ -72,7 +70,7 @@ std::filesystem::path dde_socket_dir() {
 std::filesystem::path dde_socket_path(const std::filesystem::path& dir, std::string_view service) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string name;
-  for (unsigned char c : fold(service)) {
+  for (unsigned char c : platform::dde_folded(service)) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
       name += static_cast<char>(c);
     } else {
@@ -448,7 +446,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
   }
 
   void notify(const std::string& topic, const std::string& item, const std::string& value) {
-    std::string key = fold(item);
+    std::string key = platform::dde_folded(item);
     auto all = connections_;
     for (auto& c : all) {
       if (c->closed || !c->connected || c->topic != topic) continue;
@@ -651,7 +649,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     if (!c->connected) {
       if (what != "CONNECT" || f.size() != 2)
         return drop(*c, "malformed", "CONNECT must come first");
-      auto t = topics.find(fold(f[1]));
+      auto t = topics.find(platform::dde_folded(f[1]));
       if (t == topics.end()) return drop(*c, "unknown-topic", f[1]);
       c->connected = true;
       c->topic = t->first;
@@ -677,14 +675,14 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
       ask([&] { v = provider.request(f[1]); });
       if (c->closed) return;
       if (!v) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
-      c->advised[fold(f[1])] = f[1];
+      c->advised[platform::dde_folded(f[1])] = f[1];
       send(*c, dde_wire::line({"OK", "ADVISE", f[1]}));
       std::string line = dde_wire::line({"DATA", f[1], *v});
       if (line.size() <= dde_wire::max_line) send(*c, line);
       return;
     }
     if (what == "UNADVISE" && f.size() == 2) {
-      c->advised.erase(fold(f[1]));
+      c->advised.erase(platform::dde_folded(f[1]));
       return send(*c, dde_wire::line({"OK", "UNADVISE", f[1]}));
     }
     if (what == "POKE" && f.size() == 3) {
@@ -785,10 +783,10 @@ std::unique_ptr<platform::DdePublication> LocalDdeServer::serve(const std::strin
     error = "no service name";
     return nullptr;
   }
-  std::shared_ptr<Service>& s = services_[fold(service)];
+  std::shared_ptr<Service>& s = services_[platform::dde_folded(service)];
   if (!s)
     s = std::make_shared<Service>(service, dde_socket_path(dir_, service), deliver_, on_trouble);
-  std::string key = fold(topic);
+  std::string key = platform::dde_folded(topic);
   if (s->topics.count(key)) {
     error = service + " already serves topic " + topic;
     return nullptr;
@@ -803,7 +801,7 @@ std::unique_ptr<platform::DdePublication> LocalDdeServer::serve(const std::strin
 }
 
 std::filesystem::path LocalDdeServer::socket_of(std::string_view service) const {
-  auto s = services_.find(fold(service));
+  auto s = services_.find(platform::dde_folded(service));
   if (s == services_.end() || !s->second->listening()) return {};
   return s->second->path();
 }

@@ -267,7 +267,9 @@ int run(const qt::Options& options, int& argc, char** argv) {
   if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
   // Every frame leaves from an event of its own, so what it changes is drawn
   // and an end waiting for it is noticed.
-  machine.pacer.deliver = [&dispatcher](const std::function<void()>& call) { dispatcher.run(call); };
+  machine.pacer.deliver = [&dispatcher](const std::function<void()>& call) {
+    dispatcher.run(call);
+  };
 
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   const auto info_server = serve_info(dde_server, k, dispatcher);

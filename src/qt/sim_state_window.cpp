@@ -145,8 +145,9 @@ class KeepBeside : public QObject {
     // The window's frame is known only once it is shown; until then the frame
     // the main window has stands for it.
     const QSize margins = main_.frameGeometry().size() - main_.geometry().size();
-    const QSize size = window_.isVisible() ? window_.frameGeometry().size()
-                                           : window_.sizeHint().expandedTo(window_.minimumSize()) + margins;
+    const QSize size = window_.isVisible()
+                           ? window_.frameGeometry().size()
+                           : window_.sizeHint().expandedTo(window_.minimumSize()) + margins;
     put_at_ = available.isValid() ? beside(main_.frameGeometry(), size, available)
                                   : main_.frameGeometry().topRight() + QPoint(1, 0);
     window_.move(put_at_);

@@ -9,8 +9,16 @@
 namespace kestrel::qt {
 
 namespace {
-void retire(std::unique_ptr<QSocketNotifier>& notifier);
+
+// The notifiers may be the ones whose signal is being delivered now: they go
+// once it has been.
+void retire(std::unique_ptr<QSocketNotifier>& notifier) {
+  notifier->setEnabled(false);
+  QObject::disconnect(notifier.get(), nullptr, nullptr, nullptr);
+  notifier.release()->deleteLater();
 }
+
+}  // namespace
 
 TcpStream::TcpStream(qintptr descriptor) : fd_(static_cast<int>(descriptor)) {
   // Never block the event loop on a slow or silent client.
@@ -79,16 +87,6 @@ void TcpStream::close_when_sent() {
 void TcpStream::sent_more() {
   if (!send_some() && on_closed) on_closed();
 }
-
-namespace {
-// The notifiers may be the ones whose signal is being delivered now: they go
-// once it has been.
-void retire(std::unique_ptr<QSocketNotifier>& notifier) {
-  notifier->setEnabled(false);
-  QObject::disconnect(notifier.get(), nullptr, nullptr, nullptr);
-  notifier.release()->deleteLater();
-}
-}  // namespace
 
 void TcpStream::abort() {
   if (fd_ < 0) return;
