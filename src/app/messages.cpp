@@ -18,6 +18,8 @@ void error_print_timed(Kestrel& k, const std::string& text) {
   error_print(k, now_text(k) + text);
 }
 
+void tell_operator(Kestrel& k, const std::string& text) { error_print_timed(k, " " + text); }
+
 void show_help(Kestrel& k, const std::string& text) { k.frm_main.lbl_help.set_caption(text); }
 
 void message_box(Kestrel& k, const std::string& text) {

@@ -16,6 +16,10 @@ std::string now_text(const Kestrel& k);
 void error_print(Kestrel& k, const std::string& text);
 // error_print with the date and time in front of the text.
 void error_print_timed(Kestrel& k, const std::string& text);
+// What the operator must know now (the radio's line, a refused value, a
+// client's key ended): a dated line on the error window, which also goes to
+// standard error, and the main window's status line.
+void tell_operator(Kestrel& k, const std::string& text);
 // Sets the caption of the main window's help strip.
 void show_help(Kestrel& k, const std::string& text);
 void message_box(Kestrel& k, const std::string& text);
