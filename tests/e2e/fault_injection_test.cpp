@@ -18,7 +18,7 @@
 
 #include "e2e/e2e_support.hpp"
 #include "e2e/info_line.hpp"
-#include "qt/pty.hpp"
+#include "qt/pty_reuse.hpp"
 
 namespace kestrel::e2e {
 namespace {

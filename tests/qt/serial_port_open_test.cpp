@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "qt/event_wait.hpp"
-#include "qt/pty.hpp"
 #include "qt/serial_port.hpp"
 #include "support/fakes.hpp"
+#include "support/pty.hpp"
 
 namespace kestrel::qt {
 namespace {

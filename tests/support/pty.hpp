@@ -1,5 +1,5 @@
-// Pseudo-terminals the test opens itself: one standing in for the radio's line,
-// or a stranger's that gets the number of one that went away.
+// A pseudo-terminal the test opens itself: one standing in for the radio's
+// line, or a stranger's terminal, whose bytes and line settings are checked.
 #pragma once
 
 #include <fcntl.h>
@@ -8,14 +8,15 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
-
-#include "qt/event_wait.hpp"
 
 namespace kestrel::test {
+
+// N of /dev/pts/N.
+inline int pty_number(const std::string& path) {
+  return std::atoi(path.c_str() + path.rfind('/') + 1);
+}
 
 class Pty {
  public:
@@ -36,9 +37,7 @@ class Pty {
 
   const std::string& path() const { return path_; }
   // N of /dev/pts/N; -1 when the terminal did not open.
-  int number() const {
-    return path_.empty() ? -1 : std::atoi(path_.c_str() + path_.rfind('/') + 1);
-  }
+  int number() const { return path_.empty() ? -1 : pty_number(path_); }
   // What was written to the terminal so far (and take it).
   std::string received() {
     std::string got;
@@ -67,27 +66,6 @@ inline bool same_line(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
-}
-
-// A new pseudo-terminal at `path` (/dev/pts/N) as soon as that number is free
-// again, as a terminal window opened just then would get it; nothing after ms.
-// The kernel hands out the lowest free number, so terminals below it are held
-// meanwhile and ones above it given back.
-inline std::optional<Pty> pty_at(const std::string& path, int ms) {
-  const int wanted = std::atoi(path.c_str() + path.rfind('/') + 1);
-  std::vector<Pty> below;
-  std::optional<Pty> found;
-  run_events_until(
-      [&] {
-        Pty pty;
-        if (pty.path() == path)
-          found.emplace(std::move(pty));
-        else if (pty.number() >= 0 && pty.number() < wanted)
-          below.push_back(std::move(pty));
-        return found.has_value();
-      },
-      ms);
-  return found;
 }
 
 }  // namespace kestrel::test
