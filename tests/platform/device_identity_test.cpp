@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <optional>
 
 #include "support/platform_fakes.hpp"
@@ -83,6 +84,9 @@ struct Case {
   bool by_link;                  // the path is a symbolic link to the device
   Comeback expected;
 };
+
+// Named by its case in the test list, not dumped byte by byte.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DeviceComeback : public ::testing::TestWithParam<Case> {};
 
