@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 #include "support/platform_fakes.hpp"
 #include "support/pty.hpp"
