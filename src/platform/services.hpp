@@ -38,6 +38,10 @@ class SerialPort {
   // Raised once when a port that failed is open again on the same device (the
   // adapter plugged back in); the radio may have missed what was sent meanwhile.
   std::function<void()> on_restored;
+  // Raised once when something other than the device that was opened appears
+  // at the port's path (another adapter, a new pseudo-terminal at the number
+  // of one that went): it is left alone, and the text says why.
+  std::function<void(const std::string&)> on_refused;
 };
 
 // The serial device the radio is on, as this desktop keeps it: ft736.cfg holds

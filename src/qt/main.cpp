@@ -276,6 +276,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   dispatcher.route(machine.serial->on_receive);
   dispatcher.route(machine.serial->on_failure);
   dispatcher.route(machine.serial->on_restored);
+  dispatcher.route(machine.serial->on_refused);
 
   // The WinOrbit and WiSP links reach their trackers over the same transport.
   qt::LocalDdeClient dde_client{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};

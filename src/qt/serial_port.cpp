@@ -83,8 +83,12 @@ std::string device_for_port(int port_number) {
   return "/dev/ttyS" + std::to_string(port_number - 1);
 }
 
-QtSerialPort::QtSerialPort(std::string device_override, bool trace)
-    : device_override_(std::move(device_override)), trace_(trace) {
+QtSerialPort::QtSerialPort(std::string device_override, bool trace, IdentifyDevice identify)
+    : device_override_(std::move(device_override)),
+      trace_(trace),
+      identify_(identify ? std::move(identify) : [](const std::string& device) {
+        return platform::identify_device(device);
+      }) {
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
     if (is_open() && port_.bytesAvailable() > 0 && on_receive) on_receive();
   });
@@ -105,6 +109,8 @@ QtSerialPort::QtSerialPort(std::string device_override, bool trace)
 bool QtSerialPort::open(int port_number) {
   device_ = device_override_.empty() ? device_for_port(port_number) : device_override_;
   failed_ = false;
+  opened_ = {};
+  refused_ = false;
   reopen_.stop();
   ++generation_;
   if (device_.empty()) {
@@ -117,7 +123,7 @@ bool QtSerialPort::open(int port_number) {
       return false;
     }
   }
-  if (open_device()) return true;
+  if (open_device(identify_(device_))) return true;
   // Not there yet or held by another program: tried again like a line that
   // went away, and brought up to date once it opens.
   failed_ = true;
@@ -125,7 +131,7 @@ bool QtSerialPort::open(int port_number) {
   return false;
 }
 
-bool QtSerialPort::open_device() {
+bool QtSerialPort::open_device(const platform::DeviceIdentity& found) {
   if (port_.isOpen()) port_.close();
   port_.setPortName(QString::fromStdString(device_));
   // Errors while opening are this call's answer, not a line that died.
@@ -147,22 +153,43 @@ bool QtSerialPort::open_device() {
     return false;
   }
   error_.clear();
+  opened_ = found;
   return true;
 }
 
-// The device is back once it opens again; until then the attempt stays quiet,
-// the reason it died stands.
+// The device is back once it is the radio's and opens again; until then the
+// attempt stays quiet, the reason it died stands.
 void QtSerialPort::try_reopen() {
   if (!failed_) return reopen_.stop();
+  const platform::DeviceIdentity now = identify_(device_);
+  if (!may_take(now)) return;
   const std::string reason = error_;
   ++generation_;
-  if (!open_device()) {
+  if (!open_device(now)) {
     error_ = reason;
     return;
   }
   reopen_.stop();
   failed_ = false;
   if (on_restored) on_restored();
+}
+
+// Decided before anything is opened: opening a stranger's device would already
+// set its line to the radio's 4800 baud.
+bool QtSerialPort::may_take(const platform::DeviceIdentity& now) {
+  switch (platform::comeback(opened_, now)) {
+    case platform::Comeback::take:
+      refused_ = false;
+      return true;
+    case platform::Comeback::wait:
+      refused_ = false;  // gone again: the next stranger there is said too
+      return false;
+    case platform::Comeback::refuse:
+      if (!refused_ && on_refused) on_refused(platform::refusal_text(device_, opened_));
+      refused_ = true;
+      return false;
+  }
+  return false;
 }
 
 bool QtSerialPort::write(const platform::Bytes& bytes) {

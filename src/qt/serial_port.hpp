@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/device_identity.hpp"
 #include "platform/services.hpp"
 #include "qt/options.hpp"
 #include "sim/sim_serial_port.hpp"
@@ -18,14 +20,22 @@ namespace kestrel::qt {
 std::string device_for_port(int port_number);
 
 // The radio's line: 4800 baud, no parity, 8 data bits, 2 stop bits, no handshake.
-// A line that cannot be opened at the start (an adapter not plugged in yet) or
-// that dies while running (a USB adapter pulled) is tried again on the same
-// device path every reopen_interval_ms until it opens; a path under
-// /dev/serial/by-id finds the adapter again wherever the kernel puts it.
+// A line that cannot be opened at the start (an adapter not plugged in yet) is
+// taken as soon as a device appears at its path. One that dies while running (a
+// USB adapter pulled) is looked for again at the same path every
+// reopen_interval_ms and taken up only when the device there is the one that
+// was opened (platform/device_identity.hpp): a path under /dev/serial/by-id
+// finds its adapter again wherever the kernel puts it, a plain path must show
+// the same adapter, and a pseudo-terminal that went away is never taken again.
+// Anything else at the path is said once and never opened.
 class QtSerialPort : public platform::SerialPort {
  public:
-  // device_override: the --device path, used whatever the port number; trace: --trace-cat.
-  QtSerialPort(std::string device_override, bool trace);
+  // What is at a device path now, read without opening it.
+  using IdentifyDevice = std::function<platform::DeviceIdentity(const std::string& device)>;
+
+  // device_override: the --device path, used whatever the port number; trace:
+  // --trace-cat; identify: the system's description of a device (a test's own).
+  QtSerialPort(std::string device_override, bool trace, IdentifyDevice identify = {});
   bool open(int port_number) override;
   bool is_open() const override { return port_.isOpen() && !failed_; }
   std::string device() const override { return device_; }
@@ -41,9 +51,11 @@ class QtSerialPort : public platform::SerialPort {
 
  private:
   void fail(const QString& reason);
-  // Opens device_ at the radio's settings; false with error_ set otherwise.
-  bool open_device();
+  // Opens device_, which is `found`, at the radio's settings; false with error_ set otherwise.
+  bool open_device(const platform::DeviceIdentity& found);
   void try_reopen();
+  // Whether the device now at the path may be opened; a stranger is said once.
+  bool may_take(const platform::DeviceIdentity& now);
 
   QSerialPort port_;
   QTimer reopen_;
@@ -51,6 +63,9 @@ class QtSerialPort : public platform::SerialPort {
   std::string device_;
   std::string error_;
   bool trace_;
+  IdentifyDevice identify_;
+  platform::DeviceIdentity opened_;  // absent until the path has been opened
+  bool refused_ = false;  // the device at the path now has been said not to be the radio's
   bool failed_ = false;
   bool opening_ = false;
   int generation_ = 0;  // counts opens

@@ -243,6 +243,8 @@ void wire_cat_link(app::Kestrel& k) {
     cat_on(k);
     if (k.hooks.radio_restored) k.hooks.radio_restored();
   };
+  // Another device where the radio's was: the line stays down until the radio's own is back.
+  k.svc.serial.on_refused = [&k](const std::string& text) { app::tell_operator(k, text); };
   auto& m = k.frm_main;
   m.menu_cat_disable.on_click = [&k] {
     app::message_box(k,

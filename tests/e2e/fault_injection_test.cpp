@@ -1,10 +1,10 @@
 // Faults from outside while the real kestrel binary runs on the virtual radio:
-// the radio's pseudo-terminal closed under it (and brought back), a DDE peer killed in the middle
+// the radio's pseudo-terminal closed under it (and brought back, or its number
+// taken by a stranger's terminal), a DDE peer killed in the middle
 // of a hot link, timer.dat deleted, cut short and rewritten while the event
 // timer reads it. Each time the program says so once, where it says anything,
 // and carries on: it still answers on its Info topic and ends cleanly.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,6 +18,7 @@
 
 #include "e2e/e2e_support.hpp"
 #include "e2e/info_line.hpp"
+#include "qt/pty_reuse.hpp"
 
 namespace kestrel::e2e {
 namespace {
@@ -66,7 +67,8 @@ TEST_F(Faults, ThePseudoTerminalClosedUnderTheProgramIsReportedOnceAndOneElsewhe
   config = replaced(example_file("ft736.cfg"), "\r\n30000\r\n", "\r\n1000\r\n");
   const fs::path first_link = dir.path() / "radio-first";
   std::optional<SimOnPty> radio;
-  radio.emplace(dir.path() / "first.hex", QStringList{"--link", QString::fromStdString(first_link)});
+  radio.emplace(dir.path() / "first.hex",
+                QStringList{"--link", QString::fromStdString(first_link)});
   start_on_link(first_link, *radio);
   ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling runs";
 
@@ -121,6 +123,36 @@ TEST_F(Faults, ARadioTakenAwayAndBroughtBackBehindItsLinkIsBroughtUpToDate) {
   EXPECT_EQ(count_of(said(), " is gone ("), 1u) << said();
   EXPECT_EQ(count_of(said(), " is back;"), 1u) << said();
   EXPECT_EQ(count_of(said(), "again"), 0u) << said();
+  expect_alive();
+}
+
+// The radio given by its terminal's own path (--device /dev/pts/N): once it has
+// gone, the next terminal to get that number is someone else's (a new terminal
+// window) and must not see a byte of CAT or have its line set to 4800 baud.
+TEST_F(Faults, APseudoTerminalThatGetsTheRadiosOldNumberIsNotOpened) {
+  config = replaced(example_file("ft736.cfg"), "\r\n30000\r\n", "\r\n1000\r\n");
+  std::optional<SimOnPty> radio;
+  radio.emplace(dir.path() / "first.hex");
+  start_on(*radio);
+  const std::string radios = radio->path();
+  ASSERT_TRUE(wait_for_frame(*radio, "00 00 00 00 F7")) << "polling runs";
+
+  radio.reset();
+  ASSERT_TRUE(says(" is gone (")) << said();
+  std::optional<test::Pty> stranger = test::pty_at(radios, wait_ms);
+  ASSERT_TRUE(stranger) << "no new terminal got the number of " << radios;
+  const termios as_opened = stranger->line();
+
+  EXPECT_TRUE(says("the pseudo-terminal " + radios +
+                   " went away and a new one at that number is not the radio's; not taken"))
+      << said();
+  // A tuning command is answered once its frame has gone wherever it goes.
+  info("poke", "txt_ext_funct_ctrl", "7");
+  info("poke", "txt_ext_freq", "145.5");
+  EXPECT_EQ(stranger->received(), "");
+  EXPECT_TRUE(test::same_line(stranger->line(), as_opened)) << "its line is as its owner left it";
+  EXPECT_EQ(count_of(said(), "not the radio's"), 1u) << said();
+  EXPECT_EQ(count_of(said(), " is back;"), 0u) << said();
   expect_alive();
 }
 

@@ -1,8 +1,6 @@
 // A serial device that cannot be opened at the start: tried again until it
 // opens, and one held by another program said to be so.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QSysInfo>
@@ -13,29 +11,12 @@
 #include "qt/event_wait.hpp"
 #include "qt/serial_port.hpp"
 #include "support/fakes.hpp"
+#include "support/pty.hpp"
 
 namespace kestrel::qt {
 namespace {
 
-// A pseudo-terminal standing in for the radio's line.
-class Pty {
- public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    if (const char* name = ::ptsname(master_)) path_ = name;
-  }
-  ~Pty() {
-    if (master_ >= 0) ::close(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  int master_ = -1;
-  std::string path_;
-};
+using test::Pty;
 
 TEST(QtSerialPortAtStart, ADeviceNotThereYetIsTriedAgainAndSaidBackOnceItOpens) {
   test::ensure_qt_app();
@@ -97,7 +78,9 @@ TEST(QtSerialPortAtStart, ADeviceLockedByAnotherProgramIsSaidToBeInUseNamingIt) 
   std::getline(std::ifstream("/proc/self/comm"), program);
   {
     std::ofstream out(lock);
-    out << ::getpid() << "\n" << program << "\n" << QSysInfo::machineHostName().toStdString() << "\n";
+    out << ::getpid() << "\n"
+        << program << "\n"
+        << QSysInfo::machineHostName().toStdString() << "\n";
   }
   QtSerialPort port(pty.path(), false);
   const bool opened = port.open(1);
