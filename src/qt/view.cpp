@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <exception>
@@ -38,6 +39,11 @@ bool starts_with(const std::string& s, std::string_view prefix) {
 bool has_widget(Kind k) { return k != Kind::Menu && k != Kind::Timer && k != Kind::Component; }
 
 bool is_container(Kind k) { return k == Kind::Frame || k == Kind::Picture; }
+
+// The status line and what sits in it are laid out by the status bar, not placed.
+bool in_status_line(const ui::Control& c) {
+  return c.kind() == Kind::StatusLine || (c.parent() && c.parent()->kind() == Kind::StatusLine);
+}
 
 // A list named as a text box is a text surface that only grows: the error window.
 bool is_text_list(const ui::Control& c) {
@@ -202,13 +208,16 @@ View::Item& View::ensure_widget(ui::Control& c) {
   const std::size_t idx = index_.at(&c);
   if (items_[idx].w) return items_[idx];
   QWidget* parent = client_;
-  if (ui::Control* p = c.parent(); p && has_widget(p->kind()) && is_container(p->kind()))
+  if (ui::Control* p = c.parent(); p && has_widget(p->kind()) &&
+                                   (is_container(p->kind()) || p->kind() == Kind::StatusLine))
     parent = ensure_widget(*p).w;
   QWidget* w = make_widget(c, parent);
   w->setObjectName(qs(c.key()));
   Item& it = items_[idx];
   it.w = w;
-  it.fill = c.place.width == 0 && c.place.height == 0 && parent == client_;
+  it.laid_out = in_status_line(c);
+  if (c.parent() && c.parent()->kind() == Kind::StatusLine) put_in_status_line(c, w);
+  it.fill = !it.laid_out && c.place.width == 0 && c.place.height == 0 && parent == client_;
   adopt(w, idx);
   // Widgets built inside the control's own widget (a combo box's edit line, a
   // text surface's viewport) belong to the same control.
@@ -217,8 +226,27 @@ View::Item& View::ensure_widget(ui::Control& c) {
   return it;
 }
 
+// The first control of the status line takes the room the others leave; the
+// others keep to the right, in order.
+void View::put_in_status_line(const ui::Control& c, QWidget* w) {
+  auto* bar = top_->statusBar();
+  if (auto* label = dynamic_cast<PanelLabel*>(w)) {
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (window_.children_of(c.parent()).front() == &c)
+    bar->addWidget(w, 1);
+  else
+    bar->addPermanentWidget(w);
+}
+
 QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
   switch (c.kind()) {
+    case Kind::StatusLine: {
+      QStatusBar* bar = top_->statusBar();
+      bar->setSizeGripEnabled(false);
+      return bar;
+    }
     case Kind::Frame:
       return new FrameBox(parent);
     case Kind::Panel:
@@ -395,14 +423,18 @@ void View::draw_widget(Item& it) {
   const ui::Control& c = *it.c;
   QWidget* w = it.w;
   const QSignalBlocker block(w);
-  if (it.fill)
+  if (it.laid_out) {
+    // Placed by the status bar.
+  } else if (it.fill)
     w->setGeometry(client_->rect());
   else
     w->setGeometry(to_px(c.place.left), to_px(c.place.top), std::max(1, to_px(c.place.width)),
                    std::max(1, to_px(c.place.height)));
   w->setFont(control_font(c.font_points, c.strike_through()));
   w->setEnabled(c.enabled());
-  const QString text = qs(c.text());
+  // A notice on the status line is text as it stands: an ampersand in it is
+  // no access letter.
+  const QString text = it.laid_out ? qs(c.text()).replace('&', "&&") : qs(c.text());
   switch (c.kind()) {
     case Kind::Frame: {
       auto* g = static_cast<QGroupBox*>(w);
@@ -510,6 +542,7 @@ void View::draw_widget(Item& it) {
       draw_scale(g, c);
       break;
     }
+    case Kind::StatusLine:
     case Kind::Menu:
     case Kind::Timer:
     case Kind::Component:

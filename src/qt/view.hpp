@@ -135,6 +135,7 @@ class View : public QObject {
     std::uint64_t seen = 0;
     std::uint64_t draws = 0;
     bool fill = false;          // no place of its own: fills its window
+    bool laid_out = false;      // in the status line, which places it
     bool after_double = false;  // the release ending a double click is not a click
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
@@ -144,6 +145,7 @@ class View : public QObject {
   void build();
   Item& ensure_widget(ui::Control& c);
   QWidget* make_widget(ui::Control& c, QWidget* parent);
+  void put_in_status_line(const ui::Control& c, QWidget* w);
   void adopt(QWidget* w, std::size_t idx);
   void build_menu(ui::Control& m, QMenu* into);
   void connect_widget(Item& it);
