@@ -88,5 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                "The serial port /dev/null is back; the radio is set to what the window shows"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The error window's full list is one click away, whether the Maint menu is
+// shown or not, and the menu stays as it is.
+TEST_F(Operating, TheStatusLineOpensTheErrorWindowsFullList) {
+  auto& m = r.k.frm_main;
+  ASSERT_FALSE(m.menu_maint.visible());
+  for (ui::Control* c : {&m.cmd_all_messages, &m.lbl_notice}) {
+    SCOPED_TRACE(c->name());
+    r.k.frm_errors.hide();
+    c->click();
+    EXPECT_TRUE(r.k.frm_errors.visible());
+    EXPECT_FALSE(r.k.frm_diagnostic.visible()) << "the diagnostic window is the Maint menu's";
+    EXPECT_FALSE(m.menu_maint.visible());
+    EXPECT_TRUE(m.menu_maint_hide.checked());
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::features
