@@ -231,13 +231,14 @@ View::Item& View::ensure_widget(ui::Control& c) {
 void View::put_in_status_line(const ui::Control& c, QWidget* w) {
   auto* bar = top_->statusBar();
   if (auto* label = dynamic_cast<PanelLabel*>(w)) {
-    label->setWordWrap(false);
+    label->set_elided(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
-  if (window_.children_of(c.parent()).front() == &c)
-    bar->addWidget(w, 1);
-  else
-    bar->addPermanentWidget(w);
+  if (window_.children_of(c.parent()).front() != &c) return bar->addPermanentWidget(w);
+  // However long the notice, the window keeps its size: it is cut short, and
+  // its whole text is under the pointer and on the error window.
+  w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+  bar->addWidget(w, 1);
 }
 
 QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
@@ -432,9 +433,7 @@ void View::draw_widget(Item& it) {
                    std::max(1, to_px(c.place.height)));
   w->setFont(control_font(c.font_points, c.strike_through()));
   w->setEnabled(c.enabled());
-  // A notice on the status line is text as it stands: an ampersand in it is
-  // no access letter.
-  const QString text = it.laid_out ? qs(c.text()).replace('&', "&&") : qs(c.text());
+  const QString text = qs(c.text());
   switch (c.kind()) {
     case Kind::Frame: {
       auto* g = static_cast<QGroupBox*>(w);
@@ -452,6 +451,7 @@ void View::draw_widget(Item& it) {
         if (c.kind() == Kind::Panel) panel_access_key(it, text);
       }
       if (c.kind() == Kind::Label) p->setAutoFillBackground(c.back_colour() != ui::colour::none);
+      if (it.laid_out) p->setToolTip(text);
       set_colours(p, QPalette::Window, QPalette::WindowText, c);
       break;
     }

@@ -199,9 +199,22 @@ TEST_F(MainWindowView, TheStatusLineRunsUnderTheLayoutWithTheNoticeHealthAndButt
   });
   EXPECT_EQ(shown_caption(widget("lbl_notice")), "10:30:00  no reply from the radio on /dev/ttyUSB0");
   EXPECT_EQ(shown_caption(widget("lbl_link_health")), "no reply from the radio");
-  // An ampersand in a notice is shown as it stands, never taken as an access letter.
-  dispatcher.run([&] { window.lbl_notice.set_caption("Tom & Jerry"); });
-  EXPECT_EQ(shown_caption(widget("lbl_notice")), "Tom && Jerry");
+  EXPECT_EQ(widget("lbl_notice")->toolTip().toStdString(),
+            "10:30:00  no reply from the radio on /dev/ttyUSB0")
+      << "the whole notice under the pointer, however much of it fits";
+
+  // A notice longer than the window is wide is cut short: the window keeps its
+  // size, and the health and the button are still there whole.
+  const QSize before = view->top()->size();
+  dispatcher.run([&] { window.lbl_notice.set_caption(std::string(400, 'x')); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->top()->size(), before);
+  for (const char* name : {"lbl_link_health", "cmd_all_messages"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = widget(name);
+    EXPECT_GE(w->width(), w->sizeHint().width());
+    EXPECT_LE(w->geometry().right(), bar->width());
+  }
 }
 
 TEST_F(MainWindowView, TheStatusLinesButtonAndTheNoticeTakeClicks) {
