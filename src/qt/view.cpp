@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <algorithm>
 #include <exception>
 
@@ -208,8 +208,8 @@ View::Item& View::ensure_widget(ui::Control& c) {
   const std::size_t idx = index_.at(&c);
   if (items_[idx].w) return items_[idx];
   QWidget* parent = client_;
-  if (ui::Control* p = c.parent(); p && has_widget(p->kind()) &&
-                                   (is_container(p->kind()) || p->kind() == Kind::StatusLine))
+  if (ui::Control* p = c.parent();
+      p && has_widget(p->kind()) && (is_container(p->kind()) || p->kind() == Kind::StatusLine))
     parent = ensure_widget(*p).w;
   QWidget* w = make_widget(c, parent);
   w->setObjectName(qs(c.key()));

@@ -134,9 +134,9 @@ class View : public QObject {
     std::unique_ptr<ControlTimer> t;
     std::uint64_t seen = 0;
     std::uint64_t draws = 0;
-    bool fill = false;          // no place of its own: fills its window
-    bool laid_out = false;      // in the status line, which places it
-    bool after_double = false;  // the release ending a double click is not a click
+    bool fill = false;            // no place of its own: fills its window
+    bool laid_out = false;        // in the status line, which places it
+    bool after_double = false;    // the release ending a double click is not a click
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
     std::uint64_t copies = 0;  // copy-to-clipboard requests served

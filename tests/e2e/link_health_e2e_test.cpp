@@ -66,8 +66,8 @@ struct HeadlessPolling : ::testing::Test {
   void start(const SimOnPty& sim) {
     ASSERT_FALSE(sim.path().empty());
     dir.write("ft736.cfg", example_file("ft736.cfg"));
-    kestrel.emplace(dir.path(), QStringList{"--headless", "--device",
-                                            QString::fromStdString(sim.path())});
+    kestrel.emplace(dir.path(),
+                    QStringList{"--headless", "--device", QString::fromStdString(sim.path())});
     said.emplace(Said{*kestrel, {}});
   }
   void TearDown() override {
@@ -129,8 +129,8 @@ TEST_F(SilentRadioOnScreen, TheTitleSaysNoReplyUntilTheRadioAnswers) {
   ASSERT_FALSE(sim.path().empty());
   start(sim.path(), [this] { return sim.frames(); });
   const std::string port_title = "FT736 Control Program \u2014 " + sim.path();
-  ASSERT_FALSE(xdo.wait_for_window(port_title + " \u2014 no reply from the radio$", rounds_ms)
-                   .empty())
+  ASSERT_FALSE(
+      xdo.wait_for_window(port_title + " \u2014 no reply from the radio$", rounds_ms).empty())
       << kestrel->output();
 
   ASSERT_TRUE(sim.toggle_answering());

@@ -197,7 +197,8 @@ TEST_F(MainWindowView, TheStatusLineRunsUnderTheLayoutWithTheNoticeHealthAndButt
     window.lbl_notice.set_caption("10:30:00  no reply from the radio on /dev/ttyUSB0");
     window.lbl_link_health.set_caption("no reply from the radio");
   });
-  EXPECT_EQ(shown_caption(widget("lbl_notice")), "10:30:00  no reply from the radio on /dev/ttyUSB0");
+  EXPECT_EQ(shown_caption(widget("lbl_notice")),
+            "10:30:00  no reply from the radio on /dev/ttyUSB0");
   EXPECT_EQ(shown_caption(widget("lbl_link_health")), "no reply from the radio");
   EXPECT_EQ(widget("lbl_notice")->toolTip().toStdString(),
             "10:30:00  no reply from the radio on /dev/ttyUSB0")

@@ -121,13 +121,13 @@ TEST_P(RepliesNotUnderstood, AreSaidOnceAndClearWhenTheRadioAnswers) {
   EXPECT_EQ(m.caption(), title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Line, RepliesNotUnderstood,
-    ::testing::Values(Garbled{"OfAKindTheRadioNeverSends", "00 00 00 00 5A 12 00 00 00 3C"},
-                      Garbled{"CutShort", "00 00 E7 40 00 F7"},
-                      Garbled{"AtTheWrongSpeed", "FE 80 1C F8 00 E0 80"},
-                      Garbled{"TooFewEverToMakeAReply", "80"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Line, RepliesNotUnderstood,
+                         ::testing::Values(Garbled{"OfAKindTheRadioNeverSends",
+                                                   "00 00 00 00 5A 12 00 00 00 3C"},
+                                           Garbled{"CutShort", "00 00 E7 40 00 F7"},
+                                           Garbled{"AtTheWrongSpeed", "FE 80 1C F8 00 E0 80"},
+                                           Garbled{"TooFewEverToMakeAReply", "80"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkHealth, AStrayByteAmongRepliesIsNoFault) {
   rounds(10, "00 00 00 00 E7 FF 40 00 00 00 F7");
@@ -150,8 +150,7 @@ TEST_F(LinkHealth, APortThatGoesIsThePortsNewsAndTheCountStartsAfreshWhenItIsBac
   s.r.serial.set_open(true);
   s.r.serial.on_restored();
   EXPECT_EQ(state(), LinkState::waiting);
-  EXPECT_NE(notice().find("is back; the radio is set to what the window shows"),
-            std::string::npos);
+  EXPECT_NE(notice().find("is back; the radio is set to what the window shows"), std::string::npos);
   rounds(silent_rounds);
   EXPECT_EQ(state(), LinkState::waiting) << "counted from the port's return";
   round();
