@@ -587,6 +587,11 @@ void View::draw_window() {
       top_->show();
       top_->raise();
     }
+    if (window_.forward_requests() != forwards_served_) {
+      forwards_served_ = window_.forward_requests();
+      top_->raise();
+      top_->activateWindow();
+    }
   } else {
     top_->hide();
   }

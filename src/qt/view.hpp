@@ -176,6 +176,7 @@ class View : public QObject {
   std::unordered_map<const ui::Control*, std::size_t> index_;
   std::unordered_map<QObject*, std::size_t> by_widget_;
   std::uint64_t window_seen_ = 0;
+  std::uint64_t forwards_served_ = 0;
   bool window_drawn_ = false;
   bool resizable_ = false;
   bool resize_posted_ = false;

@@ -98,6 +98,10 @@ TEST_F(Operating, TheStatusLineOpensTheErrorWindowsFullList) {
     r.k.frm_errors.hide();
     c->click();
     EXPECT_TRUE(r.k.frm_errors.visible());
+    // Open already, perhaps behind the main window: brought in front.
+    const std::uint64_t before = r.k.frm_errors.forward_requests();
+    c->click();
+    EXPECT_EQ(r.k.frm_errors.forward_requests(), before + 1);
     EXPECT_FALSE(r.k.frm_diagnostic.visible()) << "the diagnostic window is the Maint menu's";
     EXPECT_FALSE(m.menu_maint.visible());
     EXPECT_TRUE(m.menu_maint_hide.checked());
