@@ -2,6 +2,8 @@
 // standard output is the terminal's path; give it to KESTREL (--device PATH) or
 // to any CAT program (Hamlib: rigctl -m 1010 -r PATH). The terminal stays
 // offered when the program on the other side closes it, so it can come back.
+// It can also play a radio that does not answer (switched off, a cable with
+// its receive wire out) and one whose answers arrive mangled.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -25,8 +27,11 @@
 namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
+// SIGUSR1 switches answering off and on: how many times it has come.
+volatile std::sig_atomic_t answer_toggles = 0;
 
 void request_stop(int) { stop_requested = 1; }
+void toggle_answering(int) { answer_toggles = answer_toggles + 1; }
 
 // A pause longer than this after the first bytes of a command ends a short
 // (4-byte) message command. Hamlib sends byte by byte 30 ms apart, but never a
@@ -43,12 +48,18 @@ constexpr std::chrono::milliseconds default_reply_delay{20};
 
 const char* usage =
     "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH] [--reply-delay MS]\n"
+    "                 [--silent] [--garble]\n"
     "Offers a virtual FT-736R on a pseudo-terminal and prints its path on the first line.\n"
     "  -v, --verbose  print every decoded frame on standard output\n"
     "  --log FILE     append every decoded frame to FILE\n"
     "  --bytes FILE   append every byte received, in hex, to FILE (a record of the wire)\n"
     "  --link PATH    also make PATH a symbolic link to the terminal (removed at exit)\n"
     "  --reply-delay MS  answer status queries MS ms after they arrive (default 20; 0: at once)\n"
+    "  --silent       start without answering, as a radio switched off; it still takes\n"
+    "                 every frame. SIGUSR1 switches answering on, and off again\n"
+    "                 (kill -USR1 PID), with or without --silent\n"
+    "  --garble       answer with each reply's last (kind) byte lost, as a line at the\n"
+    "                 wrong speed or a loose cable mangles them\n"
     "  -h, --help     this text\n";
 
 struct Settings {
@@ -57,6 +68,8 @@ struct Settings {
   std::string link_path;
   std::string bytes_path;
   std::chrono::milliseconds reply_delay = default_reply_delay;
+  bool silent = false;
+  bool garble = false;
 };
 
 std::string time_now() {
@@ -145,6 +158,10 @@ bool parse(int argc, char** argv, Settings& s) {
         return false;
       }
       s.reply_delay = std::chrono::milliseconds(ms);
+    } else if (a == "--silent") {
+      s.silent = true;
+    } else if (a == "--garble") {
+      s.garble = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(usage, stdout);
       std::exit(0);
@@ -185,15 +202,19 @@ void queue_replies(Pending& pending, const std::vector<kestrel::sim::Reply>& rep
   for (const auto& r : replies) pending.emplace_back(Clock::now() + delay, r);
 }
 
-void send_due_replies(int fd, Pending& pending, const Output& out) {
+void send_due_replies(int fd, Pending& pending, const Output& out, bool garble) {
   while (!pending.empty() && pending.front().first <= Clock::now()) {
     const auto& r = pending.front().second;
+    const std::size_t n = garble ? r.size() - 1 : r.size();
     // Nobody reading: the reply is lost, as on a real line.
-    if (write(fd, r.data(), r.size()) != static_cast<ssize_t>(r.size()))
-      out.say("reply not taken by the peer: " + kestrel::sim::hex(r.data(), r.size()));
+    if (write(fd, r.data(), n) != static_cast<ssize_t>(n))
+      out.say("reply not taken by the peer: " + kestrel::sim::hex(r.data(), n));
     pending.pop_front();
   }
 }
+
+// Whether the radio answers now: --silent, turned over by every SIGUSR1 since.
+bool answering(const Settings& settings) { return settings.silent == (answer_toggles % 2 == 1); }
 
 // How long poll may wait: until the next reply is due, at most `idle_ms`.
 int wait_ms(const Pending& pending, int idle_ms) {
@@ -209,8 +230,13 @@ int serve(int fd, const Output& out, const Settings& settings) {
   bool peer = false;
   Pending pending;
   std::uint8_t buf[256];
+  bool answers = answering(settings);
   while (!stop_requested) {
-    send_due_replies(fd, pending, out);
+    if (answering(settings) != answers) {
+      answers = !answers;
+      out.say(answers ? "answering" : "silent");
+    }
+    send_due_replies(fd, pending, out, settings.garble);
     pollfd p{fd, POLLIN, 0};
     const int ready =
         poll(&p, 1, wait_ms(pending, radio.partial_bytes() ? short_command_gap_ms : 200));
@@ -229,7 +255,9 @@ int serve(int fd, const Output& out, const Settings& settings) {
       if (!peer) out.say("peer connected");
       peer = true;
       out.record(buf, static_cast<std::size_t>(n));
-      queue_replies(pending, radio.receive(buf, static_cast<std::size_t>(n)), settings.reply_delay);
+      const std::vector<kestrel::sim::Reply> replies =
+          radio.receive(buf, static_cast<std::size_t>(n));
+      if (answers) queue_replies(pending, replies, settings.reply_delay);
       continue;
     }
     if (n < 0 && errno == EAGAIN) continue;
@@ -255,6 +283,10 @@ int main(int argc, char** argv) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  struct sigaction toggle {};
+  toggle.sa_handler = toggle_answering;
+  sigemptyset(&toggle.sa_mask);
+  sigaction(SIGUSR1, &toggle, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   std::FILE* log = nullptr;

@@ -108,6 +108,23 @@ struct Kestrel {
   // The S-meter log, held open while logging is on.
   std::unique_ptr<platform::AppendFile> log_file;
 
+  // What comes back from the radio tells of the line to it; radio/link_health.cpp
+  // keeps it.
+  struct LinkHealth {
+    enum class State {
+      waiting,         // asked, and no reply yet since start-up or the port's return
+      answering,       // the radio answers
+      no_reply,        // polling rounds have gone unanswered
+      not_understood,  // bytes came back, but none made a reply of the radio's
+      port_gone,       // the serial port went away
+      unchecked,       // S-meter polling is off: nothing asks the radio
+    } state = State::waiting;
+    // Polling rounds sent since the radio last answered.
+    int rounds_unanswered = 0;
+    // Bytes that made no reply came since the radio last answered.
+    bool garbled = false;
+  } link_health;
+
   // Every window, for the view and for lookups by name.
   std::vector<ui::Window*> windows() {
     return {&frm_intro,     &frm_main,         &frm_diagnostic, &frm_errors,   &Frm_sat_setup,

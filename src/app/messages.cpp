@@ -18,7 +18,12 @@ void error_print_timed(Kestrel& k, const std::string& text) {
   error_print(k, now_text(k) + text);
 }
 
-void tell_operator(Kestrel& k, const std::string& text) { error_print_timed(k, " " + text); }
+void tell_operator(Kestrel& k, const std::string& text) {
+  error_print_timed(k, " " + text);
+  // The time of day is enough beside the window: the error window keeps the date.
+  const std::string time = now_text(k).substr(std::string("YYYY-MM-DD ").size());
+  k.frm_main.lbl_notice.set_caption(time + "  " + text);
+}
 
 void show_help(Kestrel& k, const std::string& text) { k.frm_main.lbl_help.set_caption(text); }
 

@@ -147,8 +147,8 @@ void send_rpt_offset(app::Kestrel& k) {
   const double khz = k.st.rpt_offset_khz;
   std::optional<radio::Bcd> bcd = encode_rpt_offset(khz);
   if (!bcd) {
-    app::error_print_timed(k, " Repeater offset not sent: " + value_text(khz) +
-                                  " Khz is not a whole number of Khz from 0 to 999999");
+    app::tell_operator(k, "Repeater offset not sent: " + value_text(khz) +
+                              " Khz is not a whole number of Khz from 0 to 999999");
     return;
   }
   radio::send_frame(

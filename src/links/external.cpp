@@ -108,8 +108,8 @@ void external_frequency(app::Kestrel& k) {
   const std::optional<radio::ft736::Band> band = radio::ft736::band_of(mhz);
   const bool converter = band && radio::ft736::through_converter(radio::ft736::facts_of(*band));
   if (!radio::encode_frequency(converter ? mhz - k.st.rx_conv_factor_mhz : mhz)) {
-    app::error_print_timed(k, " Receive frequency not sent: the radio cannot be set to " +
-                                  app::freq_text(mhz) + " MHz");
+    app::tell_operator(k, "Receive frequency not sent: the radio cannot be set to " +
+                              app::freq_text(mhz) + " MHz");
     return;
   }
   if (in_full_duplex(k)) tuning::normal_operation(k);

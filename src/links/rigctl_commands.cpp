@@ -543,10 +543,10 @@ void watch_full_duplex(app::Kestrel& k, const Request& r, Side side) {
     return;
   }
   note.said = true;
-  app::error_print_timed(k,
-                         " rigctld: a client tunes the receive side only, and full duplex is "
-                         "still on: the radio transmits on " +
-                             app::freq_text(k.st.tx_freq_mhz) + " " + k.st.tx_mode);
+  app::tell_operator(k,
+                     "rigctld: a client tunes the receive side only, and full duplex is "
+                     "still on: the radio transmits on " +
+                         app::freq_text(k.st.tx_freq_mhz) + " " + k.st.tx_mode);
 }
 
 }  // namespace
@@ -580,9 +580,9 @@ void client_disconnected(app::Kestrel& k, const Session& session) {
   auto& st = k.st;
   if (session.id != 0 && clients_key(k) && k.features.rigctld.ptt.client == session.id) {
     radio::ptt_off(k);
-    app::error_print_timed(k,
-                           " rigctld: the client that keyed the transmitter has gone: "
-                           "transmitter unkeyed");
+    app::tell_operator(k,
+                       "rigctld: the client that keyed the transmitter has gone: "
+                       "transmitter unkeyed");
   }
   if (st.rigctld_clients > 0) --st.rigctld_clients;
   if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;

@@ -1,7 +1,7 @@
 // The antenna position to a Hamlib rotator daemon (rotctld): every position the
 // antenna data shows is sent as a set_pos command, "P AZ EL". This is the
 // protocol alone, without a socket: what goes out for each event, how the
-// daemon's answers are read, and what the error window is told. The socket is
+// daemon's answers are read, and what the operator is told. The socket is
 // the Qt front end's.
 //
 // One command is out at a time. Positions that come while it is answered
@@ -67,7 +67,7 @@ struct Link {
 // What one event makes the link do.
 struct Step {
   std::string send;              // bytes for the daemon
-  std::vector<std::string> say;  // lines for the error window
+  std::vector<std::string> say;  // what the operator is told
 };
 
 Step connected(Link& link);

@@ -26,6 +26,10 @@ void diagnostics_hide(Kestrel& k) {
 }
 
 void wire_maintenance(Kestrel& k) {
+  // The status line opens the error window's full list, Maint menu or not: a
+  // click on the button or on the notice itself.
+  k.frm_main.cmd_all_messages.on_click = [&k] { k.frm_errors.bring_forward(); };
+  k.frm_main.lbl_notice.on_click = [&k] { k.frm_errors.bring_forward(); };
   k.frm_main.menu_maint_show.on_click = [&k] { diagnostics_show(k); };
   k.frm_main.menu_maint_hide.on_click = [&k] { diagnostics_hide(k); };
   // The diagnostic window carries the DDE links and server items: closing it

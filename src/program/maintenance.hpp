@@ -1,4 +1,5 @@
-// The maintenance menu (diagnostic and error windows together) and the Help menu.
+// The maintenance menu (diagnostic and error windows together), the status
+// line's way to the error window, and the Help menu.
 #pragma once
 
 #include "app/kestrel.hpp"

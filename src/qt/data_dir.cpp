@@ -59,12 +59,12 @@ Seeding seed_data_dir(const QString& dir, const QString& examples) {
 }
 
 std::string seeding_message(const QString& dir, const QString& examples, const Seeding& s) {
-  if (!s.error.empty()) return " The data directory could not be set up: " + s.error;
+  if (!s.error.empty()) return "The data directory could not be set up: " + s.error;
   if (!s.made) return {};
   if (s.copied == 0)
-    return " First start: made the data directory " + dir.toStdString() +
+    return "First start: made the data directory " + dir.toStdString() +
            " (no example data files were found to copy into it)";
-  return " First start: made the data directory " + dir.toStdString() + " with the " +
+  return "First start: made the data directory " + dir.toStdString() + " with the " +
          std::to_string(s.copied) + " example data files of " + examples.toStdString() +
          "; edit ft736.cfg there for your station, or use Setup and save";
 }

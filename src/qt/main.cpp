@@ -251,7 +251,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   app::Kestrel k{machine.services(*prompts)};
   app::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
-    app::error_print_timed(k, said);
+    app::tell_operator(k, said);
 
   int exit_code = 0;
   guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);

@@ -27,10 +27,10 @@ std::string address_text(const QHostAddress& host, quint16 port) {
   return (h + ":" + QString::number(port)).toStdString();
 }
 
-// Says it on the error window, where the operator looks (kestrel echoes its
+// Tells the operator: the status line and the error window (kestrel echoes its
 // lines on standard error after each event).
 void tell(app::Kestrel& k, Dispatcher& dispatcher, const std::string& text) {
-  dispatcher.run([&] { app::error_print_timed(k, " " + text); });
+  dispatcher.run([&] { app::tell_operator(k, text); });
 }
 
 }  // namespace

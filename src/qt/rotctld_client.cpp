@@ -111,7 +111,7 @@ void RotctldClient::apply(const rotctl::Step& step) {
   } else if (link_.connected && link_.awaiting == rotctl::Link::Awaiting::Nothing) {
     answer_due_.stop();
   }
-  for (const std::string& line : step.say) app::error_print_timed(k_, " " + line);
+  for (const std::string& line : step.say) app::tell_operator(k_, line);
 }
 
 void RotctldClient::as_event(const std::function<void()>& call) { dispatcher_.run(call); }
@@ -121,9 +121,9 @@ std::shared_ptr<RotctldClient> start_rotctld(app::Kestrel& k, Dispatcher& dispat
   const std::optional<HostPort> address = split_host_port(where);
   if (!address) {
     dispatcher.run([&] {
-      app::error_print_timed(k, " the rotator at \"" + where +
-                                    "\" is not used: it needs [HOST:]PORT with a port from 1 to "
-                                    "65535");
+      app::tell_operator(k, "the rotator at \"" + where +
+                                "\" is not used: it needs [HOST:]PORT with a port from 1 to "
+                                "65535");
     });
     return nullptr;
   }

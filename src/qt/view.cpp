@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <algorithm>
 #include <exception>
 
@@ -38,6 +39,11 @@ bool starts_with(const std::string& s, std::string_view prefix) {
 bool has_widget(Kind k) { return k != Kind::Menu && k != Kind::Timer && k != Kind::Component; }
 
 bool is_container(Kind k) { return k == Kind::Frame || k == Kind::Picture; }
+
+// The status line and what sits in it are laid out by the status bar, not placed.
+bool in_status_line(const ui::Control& c) {
+  return c.kind() == Kind::StatusLine || (c.parent() && c.parent()->kind() == Kind::StatusLine);
+}
 
 // A list named as a text box is a text surface that only grows: the error window.
 bool is_text_list(const ui::Control& c) {
@@ -202,13 +208,16 @@ View::Item& View::ensure_widget(ui::Control& c) {
   const std::size_t idx = index_.at(&c);
   if (items_[idx].w) return items_[idx];
   QWidget* parent = client_;
-  if (ui::Control* p = c.parent(); p && has_widget(p->kind()) && is_container(p->kind()))
+  if (ui::Control* p = c.parent();
+      p && has_widget(p->kind()) && (is_container(p->kind()) || p->kind() == Kind::StatusLine))
     parent = ensure_widget(*p).w;
   QWidget* w = make_widget(c, parent);
   w->setObjectName(qs(c.key()));
   Item& it = items_[idx];
   it.w = w;
-  it.fill = c.place.width == 0 && c.place.height == 0 && parent == client_;
+  it.laid_out = in_status_line(c);
+  if (c.parent() && c.parent()->kind() == Kind::StatusLine) put_in_status_line(c, w);
+  it.fill = !it.laid_out && c.place.width == 0 && c.place.height == 0 && parent == client_;
   adopt(w, idx);
   // Widgets built inside the control's own widget (a combo box's edit line, a
   // text surface's viewport) belong to the same control.
@@ -217,8 +226,28 @@ View::Item& View::ensure_widget(ui::Control& c) {
   return it;
 }
 
+// The first control of the status line takes the room the others leave; the
+// others keep to the right, in order.
+void View::put_in_status_line(const ui::Control& c, QWidget* w) {
+  auto* bar = top_->statusBar();
+  if (auto* label = dynamic_cast<PanelLabel*>(w)) {
+    label->set_elided(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (window_.children_of(c.parent()).front() != &c) return bar->addPermanentWidget(w);
+  // However long the notice, the window keeps its size: it is cut short, and
+  // its whole text is under the pointer and on the error window.
+  w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+  bar->addWidget(w, 1);
+}
+
 QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
   switch (c.kind()) {
+    case Kind::StatusLine: {
+      QStatusBar* bar = top_->statusBar();
+      bar->setSizeGripEnabled(false);
+      return bar;
+    }
     case Kind::Frame:
       return new FrameBox(parent);
     case Kind::Panel:
@@ -395,7 +424,9 @@ void View::draw_widget(Item& it) {
   const ui::Control& c = *it.c;
   QWidget* w = it.w;
   const QSignalBlocker block(w);
-  if (it.fill)
+  if (it.laid_out) {
+    // Placed by the status bar.
+  } else if (it.fill)
     w->setGeometry(client_->rect());
   else
     w->setGeometry(to_px(c.place.left), to_px(c.place.top), std::max(1, to_px(c.place.width)),
@@ -420,6 +451,7 @@ void View::draw_widget(Item& it) {
         if (c.kind() == Kind::Panel) panel_access_key(it, text);
       }
       if (c.kind() == Kind::Label) p->setAutoFillBackground(c.back_colour() != ui::colour::none);
+      if (it.laid_out) p->setToolTip(text);
       set_colours(p, QPalette::Window, QPalette::WindowText, c);
       break;
     }
@@ -510,6 +542,7 @@ void View::draw_widget(Item& it) {
       draw_scale(g, c);
       break;
     }
+    case Kind::StatusLine:
     case Kind::Menu:
     case Kind::Timer:
     case Kind::Component:
@@ -553,6 +586,11 @@ void View::draw_window() {
     if (!top_->isVisible()) {
       top_->show();
       top_->raise();
+    }
+    if (window_.forward_requests() != forwards_served_) {
+      forwards_served_ = window_.forward_requests();
+      top_->raise();
+      top_->activateWindow();
     }
   } else {
     top_->hide();

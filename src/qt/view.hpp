@@ -134,8 +134,9 @@ class View : public QObject {
     std::unique_ptr<ControlTimer> t;
     std::uint64_t seen = 0;
     std::uint64_t draws = 0;
-    bool fill = false;          // no place of its own: fills its window
-    bool after_double = false;  // the release ending a double click is not a click
+    bool fill = false;            // no place of its own: fills its window
+    bool laid_out = false;        // in the status line, which places it
+    bool after_double = false;    // the release ending a double click is not a click
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
     std::uint64_t copies = 0;  // copy-to-clipboard requests served
@@ -144,6 +145,7 @@ class View : public QObject {
   void build();
   Item& ensure_widget(ui::Control& c);
   QWidget* make_widget(ui::Control& c, QWidget* parent);
+  void put_in_status_line(const ui::Control& c, QWidget* w);
   void adopt(QWidget* w, std::size_t idx);
   void build_menu(ui::Control& m, QMenu* into);
   void connect_widget(Item& it);
@@ -174,6 +176,7 @@ class View : public QObject {
   std::unordered_map<const ui::Control*, std::size_t> index_;
   std::unordered_map<QObject*, std::size_t> by_widget_;
   std::uint64_t window_seen_ = 0;
+  std::uint64_t forwards_served_ = 0;
   bool window_drawn_ = false;
   bool resizable_ = false;
   bool resize_posted_ = false;

@@ -80,9 +80,23 @@ void PanelLabel::paintEvent(QPaintEvent*) {
   drawFrame(&p);
   int flags = static_cast<int>(alignment());
   if (wordWrap()) flags |= Qt::TextWordWrap;
+  if (elided_) {
+    const QRect r = contentsRect();
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(r, flags, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    return;
+  }
   QRect r = contentsRect().adjusted(2, 0, -2, 0);
   if (pressed_) r.translate(1, 1);
   draw_caption(p, r, flags, this, text(), foregroundRole());
+}
+
+void PanelLabel::set_elided(bool elided) {
+  elided_ = elided;
+  setWordWrap(false);
+  // The room the caption keeps from the edges, counted in the size it asks for.
+  setContentsMargins(elided ? 2 : 0, 0, elided ? 2 : 0, 0);
+  update();
 }
 
 ScaleFrame::ScaleFrame(QWidget* parent) : QFrame(parent) {

@@ -33,6 +33,9 @@ class PanelLabel : public QLabel {
   PanelLabel(Look look, QWidget* parent);
   Look look() const { return look_; }
   void set_pressed(bool pressed);
+  // Text as it stands on one line, no access letter, cut with an ellipsis
+  // where it does not fit: a status line's notice, whatever its length.
+  void set_elided(bool elided);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -41,6 +44,7 @@ class PanelLabel : public QLabel {
   void apply_bevel();
   Look look_;
   bool pressed_ = false;
+  bool elided_ = false;
 };
 
 // A sunken panel drawing readings against a scale in two colours: the gauge

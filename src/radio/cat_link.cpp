@@ -3,6 +3,7 @@
 #include "app/messages.hpp"
 #include "radio/aqs_switch.hpp"
 #include "radio/ft736.hpp"
+#include "radio/link_health.hpp"
 
 namespace kestrel::radio {
 
@@ -216,27 +217,30 @@ TrackerUpdate::~TrackerUpdate() { k_.cat.tracker_update = outer_; }
 void show_port_in_caption(app::Kestrel& k) {
   const platform::SerialPort& port = k.svc.serial;
   k.frm_main.set_caption(std::string(ui::main_window_caption) + " \u2014 " +
-                         (port.is_open() ? port.device() : "no port open"));
+                         (port.is_open() ? port.device() + link_health_title(k) : "no port open"));
+  k.frm_main.lbl_link_health.set_caption(link_health_text(k));
 }
 
 void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_failure = [&k](const std::string& reason) {
+    link_port_gone(k);
     show_port_in_caption(k);
     if (k.cat.drop_reported) return;
     k.cat.drop_reported = true;
-    app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " is gone (" + reason +
-                                  "); CAT frames are dropped until it is back, tried every " +
-                                  std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
-                                  " s");
+    app::tell_operator(k, "The serial port " + k.svc.serial.device() + " is gone (" + reason +
+                              "); CAT frames are dropped until it is back, tried every " +
+                              std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
+                              " s");
   };
   // The radio kept its settings, but not what was sent while the line was
   // down: CAT on first, then the program's view of the radio again.
   k.svc.serial.on_restored = [&k] {
+    link_port_back(k);
     show_port_in_caption(k);
     if (k.cat.closed) return;
     k.cat.drop_reported = false;
-    app::error_print_timed(k, " The serial port " + k.svc.serial.device() +
-                                  " is back; the radio is set to what the window shows");
+    app::tell_operator(k, "The serial port " + k.svc.serial.device() +
+                              " is back; the radio is set to what the window shows");
     // Frames still waiting were meant for the line that went: CAT on must be
     // the first the radio hears, and the state they carried follows it anyway.
     k.cat.queue.give_up_waiting();

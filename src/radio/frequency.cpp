@@ -32,8 +32,8 @@ void send_encoded(app::Kestrel& k, double mhz, std::uint8_t op, const std::strin
                   const std::string& note = "") {
   std::optional<Bcd> bcd = encode_frequency(mhz);
   if (!bcd) {
-    app::error_print_timed(k, " " + what + " not sent: the radio cannot be set to " +
-                                  app::freq_text(mhz) + " MHz" + note);
+    app::tell_operator(
+        k, what + " not sent: the radio cannot be set to " + app::freq_text(mhz) + " MHz" + note);
     return;
   }
   send_frame(k, frame(op, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));

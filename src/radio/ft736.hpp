@@ -20,6 +20,9 @@ namespace kestrel::radio::ft736 {
 // A frame: P1 P2 P3 P4, then the operation byte.
 inline constexpr std::size_t frame_length = 5;
 
+// The CAT line's speed, fixed on the radio's side (8 data bits, no parity, 2 stop bits).
+inline constexpr int baud_rate = 4800;
+
 // The operation bytes, named after what the frame makes the radio do. A frame
 // that carries no value sends its parameters as zeros.
 namespace op {

@@ -32,7 +32,8 @@ std::size_t misaligned_prefix(std::span<const std::uint8_t> reply) {
 
 bool is_aqs_message_end(std::uint8_t b) { return ft736::aqs_message_number(b).has_value(); }
 
-std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on) {
+std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on,
+                                          std::size_t& skipped) {
   std::vector<platform::Bytes> replies;
   std::size_t at = 0;
   while (true) {
@@ -42,6 +43,7 @@ std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on)
     const std::span<const std::uint8_t> reply = rest.first(n);
     if (const std::size_t skip = misaligned_prefix(reply)) {
       at += skip;
+      skipped += skip;
       continue;
     }
     at += n;
@@ -49,6 +51,11 @@ std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on)
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<long>(at));
   return replies;
+}
+
+std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on) {
+  std::size_t skipped = 0;
+  return take_replies(pending, aqs_on, skipped);
 }
 
 }  // namespace kestrel::radio

@@ -28,7 +28,9 @@ bool is_aqs_message_end(std::uint8_t b);
 // it is in. A reply whose kind is not known is taken whole and dropped by the
 // caller; bytes that cannot start a reply (a reply cut short on the line) are
 // skipped up to the next kind byte, so one lost byte costs one reply, not the
-// rest of the run.
+// rest of the run. `skipped` counts the bytes skipped so.
+std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on,
+                                          std::size_t& skipped);
 std::vector<platform::Bytes> take_replies(platform::Bytes& pending, bool aqs_on);
 
 }  // namespace kestrel::radio

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "radio/cat_link.hpp"
+#include "radio/link_health.hpp"
 #include "radio/reply_splitter.hpp"
 
 namespace kestrel::radio {
@@ -51,6 +52,7 @@ void menu_disabled(app::Kestrel& k) {
   show_polling(k, false);
   poll_pause(k);
   k.st.smeter_polling = "FALSE";
+  link_polling(k, false);
 }
 
 }  // namespace
@@ -58,16 +60,18 @@ void menu_disabled(app::Kestrel& k) {
 void poll_tick(app::Kestrel& k) {
   // Polling asks only on a quiet line; the queue starts it again once empty.
   if (!cat_idle(k)) return;
+  link_polled(k);
   query_squelch(k);
   query_smeter(k);
 }
 
 // One reply: a status reply is of the kind its last byte names, valued by its
-// first; a 15-byte reply is an AQS message.
-void handle_one_reply(app::Kestrel& k, const platform::Bytes& reply) {
+// first; a 15-byte reply is an AQS message. False for a reply of no kind the
+// radio sends.
+bool handle_one_reply(app::Kestrel& k, const platform::Bytes& reply) {
   if (reply.size() == aqs_message_length) {
     if (k.st.aqs_on == "ON" && k.hooks.aqs_message) k.hooks.aqs_message(reply);
-    return;
+    return true;
   }
   const std::uint8_t kind = reply.back();
   const std::uint8_t value = reply.front();
@@ -75,6 +79,9 @@ void handle_one_reply(app::Kestrel& k, const platform::Bytes& reply) {
     smeter_reply(k, value);
   else if (kind == reply_squelch)
     squelch_reply(k, value);
+  else
+    return false;
+  return true;
 }
 
 void handle_reply(app::Kestrel& k) {
@@ -83,8 +90,13 @@ void handle_reply(app::Kestrel& k) {
   platform::Bytes block = port.read_all();
   platform::Bytes& pending = k.cat.received;
   pending.insert(pending.end(), block.begin(), block.end());
-  for (const platform::Bytes& reply : take_replies(pending, k.st.aqs_on == "ON"))
-    handle_one_reply(k, reply);
+  std::size_t skipped = 0;
+  bool understood = false, garbled = false;
+  for (const platform::Bytes& reply : take_replies(pending, k.st.aqs_on == "ON", skipped))
+    (handle_one_reply(k, reply) ? understood : garbled) = true;
+  // A reply heard is the radio answering, whatever came with it.
+  if (garbled || skipped > 0) link_garbled(k);
+  if (understood) link_answered(k);
 }
 
 void apply_smeter_polling(app::Kestrel& k) {
@@ -95,6 +107,7 @@ void apply_smeter_polling(app::Kestrel& k) {
     poll_resume(k);
   else
     poll_pause(k);
+  link_polling(k, on);
 }
 
 void wire_smeter(app::Kestrel& k) {

@@ -50,6 +50,8 @@ enum class Kind {
   Menu,           // a menu or a menu item; nesting by parent
   Timer,
   Component,      // serial port, parallel port, file dialog: no visible place
+  StatusLine,     // the line under a window's layout, its width; its children sit in it
+                  // in order, the first taking the room the others leave
 };
 
 // Position and size in twips (1/1440 inch), relative to the parent container.

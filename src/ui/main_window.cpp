@@ -128,6 +128,8 @@ MainWindow::MainWindow()
   put(lbl_help, "", {120, 5520, 8330, 255});
   put(cmd_timer, "&Timer", {2280, 5880, 975, 250});
   put(LBL_TIMER, " Timer", {6360, 6240, 975, 255}, hidden);
+  // The status line has no place of its own: it runs under everything above.
+  cmd_all_messages.set_caption("All messages");
 
   // Colours: the active arrangement green, the functions that are off light grey,
   // the transmit panel as it looks unkeyed.

@@ -124,6 +124,13 @@ struct MainWindow : Window {
   Control cmd_timer{*this, "cmd_timer", Kind::Panel};
   Control LBL_TIMER{*this, "LBL_TIMER", Kind::Label};
 
+  // The status line under the layout: the latest notice the operator must know
+  // of, the health of the line to the radio, and the way to every message.
+  Control frm_status_line{*this, "frm_status_line", Kind::StatusLine};
+  Control lbl_notice{*this, "lbl_notice", Kind::Label, &frm_status_line};
+  Control lbl_link_health{*this, "lbl_link_health", Kind::Label, &frm_status_line};
+  Control cmd_all_messages{*this, "cmd_all_messages", Kind::CommandButton, &frm_status_line};
+
   // Controls without a visible place.
   Control comm1{*this, "comm1", Kind::Component};
   Control IOPORT1{*this, "IOPORT1", Kind::Component};

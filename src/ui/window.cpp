@@ -18,6 +18,12 @@ void Window::show() {
   if (on_show) on_show();
 }
 
+void Window::bring_forward() {
+  show();
+  ++forward_requests_;
+  touch();
+}
+
 void Window::hide() {
   if (!visible_) return;
   visible_ = false;

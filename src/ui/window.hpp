@@ -28,6 +28,10 @@ class Window {
   bool visible() const { return visible_; }
   void show();
   void hide();
+  // Shows the window in front of the others, even when it is shown already
+  // (behind another window); the view raises it once for every request.
+  void bring_forward();
+  std::uint64_t forward_requests() const { return forward_requests_; }
   // A window out of use stays on screen but takes no input from the operator:
   // the view greys it out, menus included. Its timers and DDE items go on.
   bool enabled() const { return enabled_; }
@@ -82,6 +86,7 @@ class Window {
   std::string caption_;
   Twips size_;
   bool visible_ = false;
+  std::uint64_t forward_requests_ = 0;
   bool enabled_ = true;
   Rgb back_ = colour::none;
   std::vector<Control*> controls_;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +138,10 @@ class SimOnPty {
   }
   const std::string& path() const { return path_; }
   std::vector<std::string> frames() const { return frames_of(read_text(bytes_file_)); }
+  // SIGUSR1: the radio stops answering, or starts again (--silent starts it silent).
+  bool toggle_answering() const {
+    return ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1) == 0;
+  }
 
  private:
   std::filesystem::path bytes_file_;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -164,6 +165,66 @@ TEST_F(MainWindowView, TriggeringAMenuItemReachesItsSlot) {
     c->on_click = [&] { ++runs; };
     view->action(*c)->trigger();
     EXPECT_EQ(runs, 1);
+  }
+}
+
+// The status line is the window's own status bar, under the documented layout:
+// the notice on the left taking the room, then the line's health and the
+// button, each showing what the model says.
+TEST_F(MainWindowView, TheStatusLineRunsUnderTheLayoutWithTheNoticeHealthAndButton) {
+  QStatusBar* bar = view->top()->statusBar();
+  ASSERT_EQ(widget("frm_status_line"), bar);
+  EXPECT_TRUE(bar->isVisible());
+  const QRect client = view->client()->geometry();
+  EXPECT_GE(bar->geometry().top(), client.bottom()) << "below every documented control";
+  std::vector<QWidget*> in_order;
+  for (const ControlRow& row : main_window_status_line) {
+    if (!*row.parent) continue;
+    SCOPED_TRACE(row.name);
+    QWidget* w = widget(row.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(w));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(shown_caption(w), row.caption);
+    in_order.push_back(w);
+  }
+  ASSERT_EQ(in_order.size(), 3u);
+  EXPECT_LT(in_order[0]->x(), in_order[1]->x());
+  EXPECT_LT(in_order[1]->x(), in_order[2]->x());
+  EXPECT_GT(in_order[0]->width(), in_order[1]->width()) << "the notice takes the room";
+
+  dispatcher.run([&] {
+    window.lbl_notice.set_caption("10:30:00  no reply from the radio on /dev/ttyUSB0");
+    window.lbl_link_health.set_caption("no reply from the radio");
+  });
+  EXPECT_EQ(shown_caption(widget("lbl_notice")),
+            "10:30:00  no reply from the radio on /dev/ttyUSB0");
+  EXPECT_EQ(shown_caption(widget("lbl_link_health")), "no reply from the radio");
+  EXPECT_EQ(widget("lbl_notice")->toolTip().toStdString(),
+            "10:30:00  no reply from the radio on /dev/ttyUSB0")
+      << "the whole notice under the pointer, however much of it fits";
+
+  // A notice longer than the window is wide is cut short: the window keeps its
+  // size, and the health and the button are still there whole.
+  const QSize before = view->top()->size();
+  dispatcher.run([&] { window.lbl_notice.set_caption(std::string(400, 'x')); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->top()->size(), before);
+  for (const char* name : {"lbl_link_health", "cmd_all_messages"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = widget(name);
+    EXPECT_GE(w->width(), w->sizeHint().width());
+    EXPECT_LE(w->geometry().right(), bar->width());
+  }
+}
+
+TEST_F(MainWindowView, TheStatusLinesButtonAndTheNoticeTakeClicks) {
+  for (const char* name : {"cmd_all_messages", "lbl_notice"}) {
+    SCOPED_TRACE(name);
+    int clicks = 0;
+    window.find(name)->on_click = [&clicks] { ++clicks; };
+    QTest::mouseClick(widget(name), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
   }
 }
 

@@ -119,5 +119,18 @@ TEST_F(RotctldClientTest, ADaemonThatStopsAnsweringIsLeftAndConnectedAgain) {
   EXPECT_TRUE(said("is connected again"));
 }
 
+// A rotator that cannot be reached is the operator's to know: it is the
+// status line's notice, not only a line on the error window.
+TEST_F(RotctldClientTest, ARotatorThatCannotBeReachedIsSaidInTheStatusLine) {
+  const std::string port = daemon.port();
+  daemon.server.close();
+  auto client = start_rotctld(r.k, dispatcher, port);
+  ASSERT_TRUE(client);
+  const std::string said = "the rotator at 127.0.0.1:" + port + " cannot be reached";
+  EXPECT_TRUE(test::run_events_until(
+      [&] { return r.k.frm_main.lbl_notice.caption().find(said) != std::string::npos; }, wait_ms))
+      << r.k.frm_main.lbl_notice.caption();
+}
+
 }  // namespace
 }  // namespace kestrel::qt

@@ -465,6 +465,24 @@ TEST(TextListView, KeepsEveryLineAndFillsItsWindow) {
   EXPECT_EQ(text->geometry(), view.client()->rect());
 }
 
+// A window shown already but behind another is brought in front when asked,
+// and only then: a redraw for anything else leaves the windows as they are.
+TEST(TextListView, AWindowShownBehindAnotherComesForwardWhenAsked) {
+  test::ensure_qt_app();
+  LogWindow log, other;
+  Dispatcher d;
+  log.show();
+  other.show();
+  View log_view(log, d), other_view(other, d);
+  other_view.top()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other_view.top()));
+  d.run([&] { log.txt_lines.add_item("a line"); });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(other_view.top()->isActiveWindow());
+  d.run([&] { log.bring_forward(); });
+  EXPECT_TRUE(QTest::qWaitForWindowActive(log_view.top()));
+}
+
 TEST(Look, TwipsScaleToPixelsAndFontsWithThem) {
   test::ensure_qt_app();
   EXPECT_EQ(to_px(1440), 120);

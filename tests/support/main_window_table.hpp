@@ -142,6 +142,15 @@ inline constexpr ControlRow main_window_controls[] = {
     {"LBL_TIMER", K::Label, " Timer", "", hidden},
 };
 
+// The status line under the layout, and what sits in it from left to right:
+// the latest notice, the line's health, the way to every message.
+inline constexpr ControlRow main_window_status_line[] = {
+    {"frm_status_line", K::StatusLine, "", "", normal},
+    {"lbl_notice", K::Label, "", "frm_status_line", normal},
+    {"lbl_link_health", K::Label, "", "frm_status_line", normal},
+    {"cmd_all_messages", K::CommandButton, "All messages", "frm_status_line", normal},
+};
+
 inline constexpr MenuRow main_window_menus[] = {
     {"menu_file", "File", "", normal},
     {"options_save_current", "Save Current Setup Configuration", "menu_file", normal},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 
 #include "support/fakes.hpp"
@@ -21,9 +22,8 @@ bool is_menu_or_hidden_part(const Control& c) {
   return c.kind() == Kind::Menu || c.kind() == Kind::Timer || c.kind() == Kind::Component;
 }
 
-TEST(MainWindow, EveryControlOfTheTableWithItsKindCaptionParentAndState) {
-  ui::MainWindow w;
-  for (const ControlRow& row : main_window_controls) {
+void expect_rows(const ui::MainWindow& w, std::span<const ControlRow> rows) {
+  for (const ControlRow& row : rows) {
     SCOPED_TRACE(row.name);
     const Control* c = w.find(row.name);
     ASSERT_NE(c, nullptr);
@@ -36,10 +36,17 @@ TEST(MainWindow, EveryControlOfTheTableWithItsKindCaptionParentAndState) {
   }
 }
 
+TEST(MainWindow, EveryControlOfTheTableWithItsKindCaptionParentAndState) {
+  ui::MainWindow w;
+  expect_rows(w, main_window_controls);
+  expect_rows(w, main_window_status_line);
+}
+
 TEST(MainWindow, NoControlWithAPlaceBeyondTheTable) {
   ui::MainWindow w;
   std::set<std::string> listed;
   for (const ControlRow& row : main_window_controls) listed.insert(row.name);
+  for (const ControlRow& row : main_window_status_line) listed.insert(row.name);
   for (const Control* c : w.controls()) {
     if (is_menu_or_hidden_part(*c)) continue;
     EXPECT_TRUE(listed.count(c->name())) << c->name() << " is not in the window's table";
