@@ -274,6 +274,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   const auto info_server = serve_info(dde_server, k, dispatcher);
   dispatcher.route(machine.serial->on_receive);
+  dispatcher.route(machine.serial->on_all_written);
+  dispatcher.route(machine.serial->on_stall);
   dispatcher.route(machine.serial->on_failure);
   dispatcher.route(machine.serial->on_restored);
 

@@ -2,6 +2,7 @@
 // virtual FT-736R for --simulate.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -22,8 +23,16 @@ std::string device_for_port(int port_number);
 // that dies while running (a USB adapter pulled) is tried again on the same
 // device path every reopen_interval_ms until it opens; a path under
 // /dev/serial/by-id finds the adapter again wherever the kernel puts it.
+//
+// Bytes written wait in QSerialPort's buffer until the kernel takes them: a
+// line that drains slowly makes them wait, it never makes the port fail.
 class QtSerialPort : public platform::SerialPort {
  public:
+  // While bytes wait, the port looks this often whether the line has taken
+  // more: a pseudo-terminal does not wake its writer when the reader makes
+  // room, so the notice that the port can write may not come by itself.
+  static constexpr int output_look_ms = 10;
+
   // device_override: the --device path, used whatever the port number; trace: --trace-cat.
   QtSerialPort(std::string device_override, bool trace);
   bool open(int port_number) override;
@@ -31,6 +40,7 @@ class QtSerialPort : public platform::SerialPort {
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override;
   std::size_t bytes_waiting() const override;
   platform::Bytes read_all() override;
 
@@ -44,9 +54,17 @@ class QtSerialPort : public platform::SerialPort {
   // Opens device_ at the radio's settings; false with error_ set otherwise.
   bool open_device();
   void try_reopen();
+  // What the line has taken since the last look: the end of the wait, a stall
+  // or its end, each raised once.
+  void look_at_output();
+  void stop_watching_output();
 
   QSerialPort port_;
   QTimer reopen_;
+  QTimer output_look_;
+  QElapsedTimer since_taken_;  // since the line last took bytes
+  qint64 to_write_ = 0;        // bytes waiting at the last look
+  bool stalled_ = false;
   std::string device_override_;
   std::string device_;
   std::string error_;
@@ -72,6 +90,7 @@ class SimulatedSerialPort : public QObject, public platform::SerialPort {
   std::string device() const override { return port_.device(); }
   std::string error() const override { return port_.error(); }
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override { return port_.bytes_to_write(); }
   std::size_t bytes_waiting() const override { return port_.bytes_waiting(); }
   platform::Bytes read_all() override;
 
