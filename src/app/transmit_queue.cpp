@@ -49,9 +49,9 @@ void TransmitQueue::give_up_waiting() {
   run_waiters(done_through_);
 }
 
-bool TransmitQueue::waits(const std::vector<std::uint8_t>& bytes) const {
+bool TransmitQueue::holds(const std::vector<std::uint8_t>& bytes) const {
   return std::any_of(items_.begin(), items_.end(),
-                     [&](const TransmitItem& i) { return !i.handed && i.bytes == bytes; });
+                     [&](const TransmitItem& i) { return i.bytes == bytes; });
 }
 
 void TransmitQueue::when_done(std::uint64_t serial, std::function<void()> done) {

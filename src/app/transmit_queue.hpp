@@ -56,8 +56,8 @@ class TransmitQueue {
   // Everything waiting is given up (the line it was meant for went away); its
   // waiters run as if it had left, since the state it carried is sent afresh.
   void give_up_waiting();
-  // An item with these bytes waits, not yet handed to the port.
-  bool waits(const std::vector<std::uint8_t>& bytes) const;
+  // An item with these bytes is still to leave (waiting, or with the port).
+  bool holds(const std::vector<std::uint8_t>& bytes) const;
 
   // The serial of the last item queued so far (0 before any).
   std::uint64_t last_serial() const { return next_serial_ - 1; }

@@ -160,7 +160,7 @@ void cat_on(app::Kestrel& k) { send_frame(k, cat_on_frame); }
 // keyed and no transmit-off waits to follow it.
 bool transmitter_keyed(const app::Kestrel& k) {
   return k.st.mox_on == "TRUE" ||
-         (k.cat.keyed_on_line && !k.cat.queue.waits(bytes_of(ptt_off_frame)));
+         (k.cat.keyed_on_line && !k.cat.queue.holds(bytes_of(ptt_off_frame)));
 }
 
 // A radio let go of while keyed would go on transmitting with nobody to unkey it.
@@ -183,7 +183,27 @@ void cat_off_last(app::Kestrel& k, bool cat_was_on) {
 }
 
 bool cat_idle(const app::Kestrel& k) {
+  if (k.cat.end_given_up) return true;
   return k.cat.queue.empty() && !k.cat.pausing && !port_holds_bytes(k);
+}
+
+bool end_waits_on_port(const app::Kestrel& k) {
+  return k.cat.closed && !k.cat.end_given_up && port_holds_bytes(k);
+}
+
+void give_up_the_end(app::Kestrel& k) {
+  if (!end_waits_on_port(k)) return;
+  const bool unkey_lost = k.cat.queue.holds(bytes_of(ptt_off_frame));
+  k.cat.queue.drop_all();
+  k.cat.end_given_up = true;
+  const std::string bound = std::to_string(end_drain_bound_ms / 1000) + " s";
+  app::tell_operator(k, "The serial port " + k.svc.serial.device() +
+                            (unkey_lost ? " has not taken transmit off and CAT off within " + bound +
+                                              ": the program ends without them, and the "
+                                              "transmitter may still be keyed"
+                                        : " has not taken CAT off within " + bound +
+                                              ": the program ends without it, and the radio "
+                                              "stays under CAT control"));
 }
 
 void ptt_on(app::Kestrel& k) {
