@@ -43,9 +43,12 @@ constexpr std::chrono::milliseconds default_reply_delay{20};
 // --real-speed: one byte at 4800 baud with a start bit, 8 data bits and 2 stop
 // bits takes 11 bit times, so the line carries 436 bytes a second.
 constexpr std::chrono::nanoseconds byte_time{11'000'000'000LL / 4800};
-// What a line that was not read for a while may hand over at once: the bytes a
-// UART's receive buffer holds, not all the time that went by.
-constexpr int line_credit_bytes = 16;
+// A reader that was late (stopped, or on a loaded machine) while bytes waited
+// finds what the line carried meanwhile in the terminal's receive buffer, up
+// to its 4096 bytes; after a quiet spell the line has carried nothing, and
+// hands over no more than a UART's receive buffer of 16 bytes at once.
+constexpr int late_credit_bytes = 4096;
+constexpr int quiet_credit_bytes = 16;
 
 const char* usage =
     "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH] [--reply-delay MS]\n"
@@ -232,16 +235,21 @@ class Line {
   std::size_t carried(std::size_t most) {
     if (!limited_) return most;
     const auto now = Clock::now();
-    next_ = std::max(next_, now - line_credit_bytes * byte_time);
-    const auto n = static_cast<std::size_t>((now - next_) / byte_time) + 1;
-    return std::min(n, most);
+    next_ = std::max(next_, now - (quiet_ ? quiet_credit_bytes : late_credit_bytes) * byte_time);
+    asked_ = std::min(static_cast<std::size_t>((now - next_) / byte_time) + 1, most);
+    return asked_;
   }
+  // `n` bytes were read; fewer than carried() allowed: the writer had no more.
   void took(std::size_t n) {
-    if (limited_) next_ += static_cast<long>(n) * byte_time;
+    if (!limited_) return;
+    next_ += static_cast<long>(n) * byte_time;
+    quiet_ = n < asked_;
   }
 
  private:
   bool limited_;
+  bool quiet_ = true;
+  std::size_t asked_ = 0;
   Clock::time_point next_{};
 };
 
@@ -274,7 +282,8 @@ int serve(int fd, const Output& out, const Settings& settings) {
     ssize_t n = -1;
     if (p.revents & (POLLIN | POLLHUP))
       n = read(fd, buf, hung_up ? sizeof buf : line.carried(sizeof buf));
-    if (n > 0) line.took(static_cast<std::size_t>(n));
+    // What a writer left behind is not line time.
+    if (!hung_up) line.took(n > 0 ? static_cast<std::size_t>(n) : 0);
     if (n > 0) {
       if (!peer) out.say("peer connected");
       peer = true;

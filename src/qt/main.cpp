@@ -177,8 +177,8 @@ void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app
 // After every event: the error window's new lines go to standard error too, so
 // that a station run from a terminal or by a script sees what went wrong; and
 // the program ends once CAT off, its last frame, is out, and the rotator has
-// taken the park position (or has had its time). A port that holds the end's
-// frames without passing them on is waited for a short bound only.
+// taken the park position (or has had its time). A line that has stopped
+// taking data is waited for a short bound only.
 struct EndOfEvent {
   app::Kestrel& k;
   const int& exit_code;
@@ -193,7 +193,7 @@ struct EndOfEvent {
       std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
     std::fflush(stderr);
     if (!k.ended) return;
-    if (!radio::end_waits_on_port(k))
+    if (!radio::end_held_by_stalled_line(k))
       drain_bound.stop();
     else if (!drain_bound.isActive())
       drain_bound.start(radio::end_drain_bound_ms);

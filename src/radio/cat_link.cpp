@@ -187,21 +187,22 @@ bool cat_idle(const app::Kestrel& k) {
   return k.cat.queue.empty() && !k.cat.pausing && !port_holds_bytes(k);
 }
 
-bool end_waits_on_port(const app::Kestrel& k) {
-  return k.cat.closed && !k.cat.end_given_up && port_holds_bytes(k);
+bool end_held_by_stalled_line(const app::Kestrel& k) {
+  return k.cat.closed && !k.cat.end_given_up && k.cat.line_stalled && port_holds_bytes(k);
 }
 
 void give_up_the_end(app::Kestrel& k) {
-  if (!end_waits_on_port(k)) return;
+  if (!end_held_by_stalled_line(k)) return;
   const bool unkey_lost = k.cat.queue.holds(bytes_of(ptt_off_frame));
   k.cat.queue.drop_all();
   k.cat.end_given_up = true;
   const std::string bound = std::to_string(end_drain_bound_ms / 1000) + " s";
   app::tell_operator(k, "The serial port " + k.svc.serial.device() +
-                            (unkey_lost ? " has not taken transmit off and CAT off within " + bound +
+                            ": the radio's line has stopped taking data, and " +
+                            (unkey_lost ? "transmit off and CAT off did not get out within " + bound +
                                               ": the program ends without them, and the "
                                               "transmitter may still be keyed"
-                                        : " has not taken CAT off within " + bound +
+                                        : "CAT off did not get out within " + bound +
                                               ": the program ends without it, and the radio "
                                               "stays under CAT control"));
 }

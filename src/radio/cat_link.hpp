@@ -45,12 +45,12 @@ void cat_off_last(app::Kestrel& k, bool cat_was_on = true);
 // Nothing is queued, no pause is running and the port has passed everything
 // on to the line (or the end has given up on the line).
 bool cat_idle(const app::Kestrel& k);
-// At the end, the port is given this long to pass on what it holds once it
-// holds the end's frames; a line that has stopped taking data ends the
-// program without them.
+// At the end, a line that takes data, however slowly, is waited for until the
+// end's frames are out; one that has stopped taking data is given this long
+// more, then the program ends without them.
 constexpr int end_drain_bound_ms = 1000;
-// The program is ending and waits only on the port to pass bytes on.
-bool end_waits_on_port(const app::Kestrel& k);
+// The program is ending and waits on a port whose line has stopped taking data.
+bool end_held_by_stalled_line(const app::Kestrel& k);
 // The end's frames have not left within the bound: what is lost is said, and
 // the link counts as idle, so the program ends.
 void give_up_the_end(app::Kestrel& k);

@@ -266,11 +266,13 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   ptt_on(k);
   r.pacer.finish();  // the key is with the port
   app::close_main_window(k);
-  EXPECT_TRUE(end_waits_on_port(k));
+  EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";
+  r.serial.stall(true);
+  EXPECT_TRUE(end_held_by_stalled_line(k));
   EXPECT_FALSE(cat_idle(k));
   give_up_the_end(k);
   EXPECT_TRUE(cat_idle(k)) << "the program may end";
-  EXPECT_NE(r.last_error().find("has not taken transmit off and CAT off within 1 s"),
+  EXPECT_NE(r.last_error().find("transmit off and CAT off did not get out within 1 s"),
             std::string::npos)
       << r.last_error();
   r.serial.release();
@@ -278,19 +280,21 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 08"})) << "nothing after the end";
 }
 
-TEST_F(HeldLine, AnEndThePortTakesIsNotGivenUp) {
+TEST_F(HeldLine, AnEndOnALineThatTakesDataAgainIsNotGivenUp) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
   app::close_main_window(k);  // while CAT on is still with the port
   r.serial.release();
   r.pacer.finish();
-  EXPECT_TRUE(end_waits_on_port(k)) << "CAT off is with the port";
+  r.serial.stall(true);
+  EXPECT_TRUE(end_held_by_stalled_line(k)) << "CAT off is with the port";
+  r.serial.stall(false);
+  EXPECT_FALSE(end_held_by_stalled_line(k)) << "the line takes data again";
   r.serial.release();
-  EXPECT_FALSE(end_waits_on_port(k));
   EXPECT_TRUE(cat_idle(k));
   give_up_the_end(k);  // a bound running out just after
-  EXPECT_EQ(r.k.frm_errors.txt_lines.items().size(), 0u) << "nothing was lost, nothing is said";
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
+  EXPECT_EQ(r.last_error().find("did not get out"), std::string::npos) << "nothing was lost";
 }
 
 TEST_F(Paced, AMessageSenderKeyedAtTheEndIsUnkeyedBeforeCatOff) {
