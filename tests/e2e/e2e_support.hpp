@@ -194,6 +194,18 @@ class RigClient {
     }
     return out;
   }
+  // Sends one command line and waits, blocked, for the first line of its
+  // answer: a client that sends its next command the moment it has one.
+  std::string ask(const std::string& line) {
+    send(line);
+    auto lf = got_.find('\n');
+    for (; lf == std::string::npos && socket_.waitForReadyRead(wait_ms); lf = got_.find('\n'))
+      got_ += socket_.readAll().toStdString();
+    if (lf == std::string::npos) return {};
+    std::string answer = got_.substr(0, lf + 1);
+    got_.erase(0, lf + 1);
+    return answer;
+  }
 
  private:
   QTcpSocket socket_;

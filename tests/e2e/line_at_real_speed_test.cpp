@@ -111,8 +111,7 @@ TEST_F(LineAtRealSpeed, AClientTuningAsFastAsItIsAnsweredGetsEveryFrameWholeAndN
   QElapsedTimer run;
   run.start();
   for (std::int64_t hz = 144'000'000; run.elapsed() < 15000; hz += 10) {
-    client.send("F " + std::to_string(hz) + "\n");
-    ASSERT_EQ(client.lines(1), "RPRT 0\n") << hz;
+    ASSERT_EQ(client.ask("F " + std::to_string(hz) + "\n"), "RPRT 0\n") << hz;
     answered.push_back(hz);
   }
   const Frames all = end_and_read_the_wire();
