@@ -2,11 +2,11 @@
 //
 // An action's frames are queued together and leave one by one, each after the
 // pacing pause the radio needs; an item has left once the serial port has
-// passed all of it on to the line, not when it was handed over. Because an action runs to its end before any
-// other event, the frames of one action stay together. A pause with no frame
-// stands for an extra wait a feature asks for (the AQS load, a message send).
-// Every item has a serial number, so an outside command can be answered once
-// the frames it caused have left.
+// passed all of it on to the line, not when it was handed over. Because an
+// action runs to its end before any other event, the frames of one action stay
+// together. A pause with no frame stands for an extra wait a feature asks for
+// (the AQS load, a message send). Every item has a serial number, so an outside
+// command can be answered once the frames it caused have left.
 #pragma once
 
 #include <array>

@@ -271,9 +271,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
   std::size_t errors_echoed = 0;
   QTimer drain_bound;
   drain_bound.setSingleShot(true);
-  QObject::connect(&drain_bound, &QTimer::timeout, [&dispatcher, &k] {
-    dispatcher.run([&k] { radio::give_up_the_end(k); });
-  });
+  QObject::connect(&drain_bound, &QTimer::timeout,
+                   [&dispatcher, &k] { dispatcher.run([&k] { radio::give_up_the_end(k); }); });
   dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed, drain_bound};
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
   if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };

@@ -1,5 +1,7 @@
 #include "qt/serial_port.hpp"
 
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -9,9 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-
-#include <sys/stat.h>
-#include <termios.h>
 
 namespace kestrel::qt {
 

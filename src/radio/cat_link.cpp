@@ -197,14 +197,15 @@ void give_up_the_end(app::Kestrel& k) {
   k.cat.queue.drop_all();
   k.cat.end_given_up = true;
   const std::string bound = std::to_string(end_drain_bound_ms / 1000) + " s";
-  app::tell_operator(k, "The serial port " + k.svc.serial.device() +
-                            ": the radio's line has stopped taking data, and " +
-                            (unkey_lost ? "transmit off and CAT off did not get out within " + bound +
-                                              ": the program ends without them, and the "
-                                              "transmitter may still be keyed"
-                                        : "CAT off did not get out within " + bound +
-                                              ": the program ends without it, and the radio "
-                                              "stays under CAT control"));
+  app::tell_operator(k,
+                     "The serial port " + k.svc.serial.device() +
+                         ": the radio's line has stopped taking data, and " +
+                         (unkey_lost ? "transmit off and CAT off did not get out within " + bound +
+                                           ": the program ends without them, and the "
+                                           "transmitter may still be keyed"
+                                     : "CAT off did not get out within " + bound +
+                                           ": the program ends without it, and the radio "
+                                           "stays under CAT control"));
 }
 
 void ptt_on(app::Kestrel& k) {
@@ -301,10 +302,10 @@ void wire_cat_link(app::Kestrel& k) {
     k.cat.line_stalled = false;
     if (!k.cat.drop_reported) {
       k.cat.drop_reported = true;
-      app::error_print_timed(k, " The serial port " + k.svc.serial.device() + " is gone (" +
-                                    reason + "); CAT frames are dropped until it is back, tried every " +
-                                    std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
-                                    " s");
+      app::error_print_timed(
+          k, " The serial port " + k.svc.serial.device() + " is gone (" + reason +
+                 "); CAT frames are dropped until it is back, tried every " +
+                 std::to_string(platform::SerialPort::reopen_interval_ms / 1000) + " s");
     }
     // What the port held went with it; the frames behind it are dropped in turn.
     pump(k);

@@ -47,8 +47,9 @@ std::size_t first_not_understood(const Frames& frames) {
 
 // Says which frame was not understood, when one was.
 std::string which(const Frames& frames, std::size_t i) {
-  return i == frames.size() ? "" : "frame " + std::to_string(i) + " of " +
-                                       std::to_string(frames.size()) + ": " + frames[i];
+  return i == frames.size() ? ""
+                            : "frame " + std::to_string(i) + " of " +
+                                  std::to_string(frames.size()) + ": " + frames[i];
 }
 
 // Every value of `part` is in `all`, in the same order.
@@ -120,8 +121,9 @@ TEST_F(LineAtRealSpeed, AClientTuningAsFastAsItIsAnsweredGetsEveryFrameWholeAndN
 
   const std::size_t bad = first_not_understood(all);
   EXPECT_EQ(bad, all.size()) << which(all, bad);
-  EXPECT_EQ(std::find_if(all.begin(), all.end(), [](const std::string& f) { return f.ends_with("08"); }),
-            all.end())
+  EXPECT_EQ(
+      std::find_if(all.begin(), all.end(), [](const std::string& f) { return f.ends_with("08"); }),
+      all.end())
       << "no frame keys the transmitter";
   std::vector<std::int64_t> tuned;
   for (const std::string& f : all)
@@ -195,9 +197,11 @@ TEST_F(LineAtRealSpeed, AnEndWithAClientsKeyOnSendsTransmitOffBeforeCatOff) {
     const char* what;
     std::function<void(LineAtRealSpeed&)> end;
   } ends[] = {
-      {"SIGTERM", [](LineAtRealSpeed& t) { ::kill(static_cast<pid_t>(t.kestrel->pid()), SIGTERM); }},
+      {"SIGTERM",
+       [](LineAtRealSpeed& t) { ::kill(static_cast<pid_t>(t.kestrel->pid()), SIGTERM); }},
       {"SIGINT", [](LineAtRealSpeed& t) { ::kill(static_cast<pid_t>(t.kestrel->pid()), SIGINT); }},
-      {"external code 1000", [](LineAtRealSpeed& t) { t.info("poke", "txt_ext_funct_ctrl", "1000"); }},
+      {"external code 1000",
+       [](LineAtRealSpeed& t) { t.info("poke", "txt_ext_funct_ctrl", "1000"); }},
   };
   for (const auto& end : ends) {
     SCOPED_TRACE(end.what);

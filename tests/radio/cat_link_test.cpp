@@ -1,3 +1,5 @@
+#include "radio/cat_link.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "links/event_timer.hpp"
 #include "program/startup.hpp"
-#include "radio/cat_link.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
@@ -179,11 +180,14 @@ TEST(CatLink, EveryEndOfCatControlUnkeysAKeyedTransmitterFirst) {
     End key;
     Frames frames;
   } keyers[] = {
-      {"MOX held", [](app::Kestrel& k) { k.frm_main.panel_mox.mouse_down(); },
+      {"MOX held",
+       [](app::Kestrel& k) { k.frm_main.panel_mox.mouse_down(); },
        {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
-      {"MOX latched", [](app::Kestrel& k) { k.frm_main.panel_mox.double_click(); },
+      {"MOX latched",
+       [](app::Kestrel& k) { k.frm_main.panel_mox.double_click(); },
        {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
-      {"keyed and unkeyed", [](app::Kestrel& k) { ptt_on(k), ptt_off(k); },
+      {"keyed and unkeyed",
+       [](app::Kestrel& k) { ptt_on(k), ptt_off(k); },
        {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
       {"never keyed", [](app::Kestrel&) {}, {"00 00 00 00 80"}},
   };

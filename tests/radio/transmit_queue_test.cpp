@@ -305,8 +305,8 @@ TEST_F(Paced, AMessageSenderKeyedAtTheEndIsUnkeyedBeforeCatOff) {
   r.pacer.finish();  // the key is out; the message and its own unkey wait
   ASSERT_EQ(r.frames().back(), "00 00 00 00 08");
   app::close_main_window(k);
-  EXPECT_EQ(drain(), (Frames{"00 00 00 00 00", "00 00 00 00 08", "00 00 00 00 88",
-                             "00 00 00 00 80"}));
+  EXPECT_EQ(drain(),
+            (Frames{"00 00 00 00 00", "00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}));
   EXPECT_EQ(k.st.mox_on, "FALSE");
 }
 
