@@ -20,6 +20,7 @@ class LastFrameSerial : public platform::SerialPort {
     ++frames;
     return true;
   }
+  std::size_t bytes_to_write() const override { return 0; }
   std::size_t bytes_waiting() const override { return incoming.size(); }
   platform::Bytes read_all() override {
     platform::Bytes out;

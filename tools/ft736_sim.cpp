@@ -45,10 +45,19 @@ constexpr int no_peer_wait_ms = 100;
 // never does. --reply-delay sets another, 0 for at once (a radio behind a fast
 // adapter, or a program that reads late).
 constexpr std::chrono::milliseconds default_reply_delay{20};
+// --real-speed: one byte at 4800 baud with a start bit, 8 data bits and 2 stop
+// bits takes 11 bit times, so the line carries 436 bytes a second.
+constexpr std::chrono::nanoseconds byte_time{11'000'000'000LL / 4800};
+// A reader that was late (stopped, or on a loaded machine) while bytes waited
+// finds what the line carried meanwhile in the terminal's receive buffer, up
+// to its 4096 bytes; after a quiet spell the line has carried nothing, and
+// hands over no more than a UART's receive buffer of 16 bytes at once.
+constexpr int late_credit_bytes = 4096;
+constexpr int quiet_credit_bytes = 16;
 
 const char* usage =
     "Usage: ft736-sim [--verbose] [--log FILE] [--bytes FILE] [--link PATH] [--reply-delay MS]\n"
-    "                 [--silent] [--garble]\n"
+    "                 [--silent] [--garble] [--real-speed]\n"
     "Offers a virtual FT-736R on a pseudo-terminal and prints its path on the first line.\n"
     "  -v, --verbose  print every decoded frame on standard output\n"
     "  --log FILE     append every decoded frame to FILE\n"
@@ -60,6 +69,9 @@ const char* usage =
     "                 (kill -USR1 PID), with or without --silent\n"
     "  --garble       answer with each reply's last (kind) byte lost, as a line at the\n"
     "                 wrong speed or a loose cable mangles them\n"
+    "  --real-speed   read the line no faster than 4800 baud 8N2 carries it (436 bytes/s), so\n"
+    "                 that a writer's buffer fills as on a real line; what a writer leaves\n"
+    "                 behind when it closes the line is read at once\n"
     "  -h, --help     this text\n";
 
 struct Settings {
@@ -70,6 +82,7 @@ struct Settings {
   std::chrono::milliseconds reply_delay = default_reply_delay;
   bool silent = false;
   bool garble = false;
+  bool real_speed = false;
 };
 
 std::string time_now() {
@@ -162,6 +175,8 @@ bool parse(int argc, char** argv, Settings& s) {
       s.silent = true;
     } else if (a == "--garble") {
       s.garble = true;
+    } else if (a == "--real-speed") {
+      s.real_speed = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(usage, stdout);
       std::exit(0);
@@ -215,20 +230,54 @@ void send_due_replies(int fd, Pending& pending, const Output& out, bool garble) 
 
 // Whether the radio answers now: --silent, turned over by every SIGUSR1 since.
 bool answering(const Settings& settings) { return settings.silent == (answer_toggles % 2 == 1); }
+// Whole milliseconds until `t`, rounded up; 0 once it has come.
+int ms_until(Clock::time_point t) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now());
+  return std::max(0, static_cast<int>(left.count()));
+}
 
 // How long poll may wait: until the next reply is due, at most `idle_ms`.
 int wait_ms(const Pending& pending, int idle_ms) {
   if (pending.empty()) return idle_ms;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      pending.front().first - Clock::now());
-  return std::max(0, std::min(idle_ms, static_cast<int>(left.count()) + 1));
+  return std::min(idle_ms, ms_until(pending.front().first) + 1);
 }
+
+// The line at 4800 baud: the bytes it has carried by now, one byte time each.
+// Unlimited, it hands over whatever is there.
+class Line {
+ public:
+  explicit Line(bool real_speed) : limited_(real_speed) {}
+  // A byte has come in by now (or the line is not limited).
+  bool due() const { return !limited_ || Clock::now() >= next_; }
+  Clock::time_point next() const { return next_; }
+  // How many bytes may be read now: those the line has carried since the last read.
+  std::size_t carried(std::size_t most) {
+    if (!limited_) return most;
+    const auto now = Clock::now();
+    next_ = std::max(next_, now - (quiet_ ? quiet_credit_bytes : late_credit_bytes) * byte_time);
+    asked_ = std::min(static_cast<std::size_t>((now - next_) / byte_time) + 1, most);
+    return asked_;
+  }
+  // `n` bytes were read; fewer than carried() allowed: the writer had no more.
+  void took(std::size_t n) {
+    if (!limited_) return;
+    next_ += static_cast<long>(n) * byte_time;
+    quiet_ = n < asked_;
+  }
+
+ private:
+  bool limited_;
+  bool quiet_ = true;
+  std::size_t asked_ = 0;
+  Clock::time_point next_{};
+};
 
 int serve(int fd, const Output& out, const Settings& settings) {
   kestrel::sim::Ft736 radio;
   radio.on_frame = [&out](const std::string& words) { out.say(words); };
   bool peer = false;
   Pending pending;
+  Line line(settings.real_speed);
   std::uint8_t buf[256];
   bool answers = answering(settings);
   while (!stop_requested) {
@@ -237,20 +286,28 @@ int serve(int fd, const Output& out, const Settings& settings) {
       out.say(answers ? "answering" : "silent");
     }
     send_due_replies(fd, pending, out, settings.garble);
-    pollfd p{fd, POLLIN, 0};
-    const int ready =
-        poll(&p, 1, wait_ms(pending, radio.partial_bytes() ? short_command_gap_ms : 200));
+    // Between two bytes of a limited line only a hang-up is looked for: what
+    // the writer left behind then is read at once, nobody waits on its timing.
+    const bool due = line.due();
+    pollfd p{fd, static_cast<short>(due ? POLLIN : 0), 0};
+    int timeout = wait_ms(pending, radio.partial_bytes() ? short_command_gap_ms : 200);
+    if (!due) timeout = std::min(timeout, std::max(1, ms_until(line.next())));
+    const int ready = poll(&p, 1, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "ft736-sim: poll: %s\n", std::strerror(errno));
       return 1;
     }
     if (ready == 0) {
-      if (pending.empty()) radio.line_idle();
+      if (due && pending.empty()) radio.line_idle();
       continue;
     }
+    const bool hung_up = p.revents & POLLHUP;
     ssize_t n = -1;
-    if (p.revents & POLLIN) n = read(fd, buf, sizeof buf);
+    if (p.revents & (POLLIN | POLLHUP))
+      n = read(fd, buf, hung_up ? sizeof buf : line.carried(sizeof buf));
+    // What a writer left behind is not line time.
+    if (!hung_up) line.took(n > 0 ? static_cast<std::size_t>(n) : 0);
     if (n > 0) {
       if (!peer) out.say("peer connected");
       peer = true;

@@ -141,7 +141,13 @@ struct Kestrel {
     bool pumping = false;  // the queue is being worked through
     // CAT off has been queued to end the program: nothing goes out after it.
     bool closed = false;
+    // The end stopped waiting for a line that does not take its frames.
+    bool end_given_up = false;
     bool cat_on_written = false;  // a CAT-on frame has gone out this run
+    // The last transmit frame handed to the port keyed the transmitter.
+    bool keyed_on_line = false;
+    // The line has stopped taking data, and the operator has been told.
+    bool line_stalled = false;
     // Frames that could not be written have been reported (once, until the port works again).
     bool drop_reported = false;
     // The tracker update whose frames are being queued; 0 outside one.

@@ -16,7 +16,8 @@ std::uint64_t TransmitQueue::push(TransmitItem item) {
   if (item.tracked != Tracked::no) {
     // Newest first, and only across tracked frames: an operator's frame queued
     // after an update must not be overtaken by the next one.
-    for (auto it = items_.rbegin(); it != items_.rend() && it->tracked != Tracked::no; ++it) {
+    for (auto it = items_.rbegin();
+         it != items_.rend() && it->tracked != Tracked::no && !it->handed; ++it) {
       if (!replaces(*it, item)) continue;
       it->bytes = item.bytes;
       it->update = item.update;
@@ -46,6 +47,11 @@ void TransmitQueue::give_up_waiting() {
   items_.clear();
   done_through_ = last_serial();
   run_waiters(done_through_);
+}
+
+bool TransmitQueue::holds(const std::vector<std::uint8_t>& bytes) const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [&](const TransmitItem& i) { return i.bytes == bytes; });
 }
 
 void TransmitQueue::when_done(std::uint64_t serial, std::function<void()> done) {

@@ -1,11 +1,12 @@
 // The CAT link's transmit queue: what is still to go to the radio, in order.
 //
 // An action's frames are queued together and leave one by one, each after the
-// pacing pause the radio needs; because an action runs to its end before any
-// other event, the frames of one action stay together. A pause with no frame
-// stands for an extra wait a feature asks for (the AQS load, a message send).
-// Every item has a serial number, so an outside command can be answered once
-// the frames it caused have left.
+// pacing pause the radio needs; an item has left once the serial port has
+// passed all of it on to the line, not when it was handed over. Because an
+// action runs to its end before any other event, the frames of one action stay
+// together. A pause with no frame stands for an extra wait a feature asks for
+// (the AQS load, a message send). Every item has a serial number, so an outside
+// command can be answered once the frames it caused have left.
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@ struct TransmitItem {
   std::uint64_t update = 0;  // which tracker update it belongs to (tracked items)
   std::uint64_t serial = 0;
   bool pause_started = false;  // its pause is running or over
+  bool handed = false;         // its bytes are with the port, which has not passed them all on
   // Said on the error window when these bytes cannot be written.
   std::string unwritten;
 };
@@ -41,7 +43,7 @@ class TransmitQueue {
   // Adds an item and returns its serial. A tracked frame replaces the waiting
   // frame of the same tracked frequency from an earlier update, as long as
   // nothing but tracked frames has been queued since; it then keeps that
-  // frame's place and serial.
+  // frame's place and serial. A frame already handed to the port is not waiting.
   std::uint64_t push(TransmitItem item);
   bool empty() const { return items_.empty(); }
   std::size_t size() const { return items_.size(); }
@@ -54,6 +56,8 @@ class TransmitQueue {
   // Everything waiting is given up (the line it was meant for went away); its
   // waiters run as if it had left, since the state it carried is sent afresh.
   void give_up_waiting();
+  // An item with these bytes is still to leave (waiting, or with the port).
+  bool holds(const std::vector<std::uint8_t>& bytes) const;
 
   // The serial of the last item queued so far (0 before any).
   std::uint64_t last_serial() const { return next_serial_ - 1; }

@@ -20,6 +20,12 @@ class SerialPort {
   // A line that went away, or never opened, is tried again this often.
   static constexpr int reopen_interval_ms = 2000;
 
+  // A line that has taken no byte of what waits in the port for this long has
+  // stopped (a stalled adapter, a reader that no longer reads): long enough
+  // that a line draining at 4800 baud never looks stopped, short enough that
+  // the operator hears of a stop within moments.
+  static constexpr int stall_ms = 3000;
+
   virtual ~SerialPort() = default;
   // Opens port N (1 to 4) or the device chosen on the command line. On failure
   // returns false and leaves the reason in error().
@@ -27,12 +33,23 @@ class SerialPort {
   virtual bool is_open() const = 0;
   virtual std::string device() const = 0;
   virtual std::string error() const = 0;
-  // One write of all bytes. False when the bytes could not be written.
+  // Hands all bytes to the port, which keeps what the line cannot take yet and
+  // passes it on, in order and whole, as the line takes it: a full buffer only
+  // makes the bytes wait. False when the port is not open (nothing was taken).
   virtual bool write(const Bytes& bytes) = 0;
+  // Bytes handed to write() that the port has not passed on to the line yet; 0
+  // when the port is not open.
+  virtual std::size_t bytes_to_write() const = 0;
   virtual std::size_t bytes_waiting() const = 0;
   virtual Bytes read_all() = 0;
   // Raised on the UI thread when bytes are waiting (a reply may come in pieces).
   std::function<void()> on_receive;
+  // Raised on the UI thread, never from inside write(), once the port has
+  // passed on everything it was handed (bytes_to_write() back to 0).
+  std::function<void()> on_all_written;
+  // Raised once when the line has taken nothing for stall_ms while bytes wait
+  // (true), and once when it takes bytes again (false).
+  std::function<void(bool stalled)> on_stall;
   // Raised once when an open port fails while running (adapter pulled).
   std::function<void(const std::string&)> on_failure;
   // Raised once when a port that failed is open again on the same device (the

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStyleFactory>
+#include <QTimer>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -176,21 +177,27 @@ void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app
 // After every event: the error window's new lines go to standard error too, so
 // that a station run from a terminal or by a script sees what went wrong; and
 // the program ends once CAT off, its last frame, is out, and the rotator has
-// taken the park position (or has had its time).
+// taken the park position (or has had its time). A line that has stopped
+// taking data is waited for a short bound only.
 struct EndOfEvent {
   app::Kestrel& k;
   const int& exit_code;
   const std::shared_ptr<qt::RotctldClient>& rotctld;
   // Held outside, since the dispatcher's later additions copy this call.
   std::size_t& errors_echoed;
+  QTimer& drain_bound;
 
   void operator()() {
     const std::vector<std::string>& lines = k.frm_errors.txt_lines.items();
     for (; errors_echoed < lines.size(); ++errors_echoed)
       std::fprintf(stderr, "kestrel: %s\n", lines[errors_echoed].c_str());
     std::fflush(stderr);
-    if (k.ended && radio::cat_idle(k) && (!rotctld || rotctld->may_end()))
-      QCoreApplication::exit(exit_code);
+    if (!k.ended) return;
+    if (!radio::end_held_by_stalled_line(k))
+      drain_bound.stop();
+    else if (!drain_bound.isActive())
+      drain_bound.start(radio::end_drain_bound_ms);
+    if (radio::cat_idle(k) && (!rotctld || rotctld->may_end())) QCoreApplication::exit(exit_code);
   }
 };
 
@@ -262,7 +269,11 @@ int run(const qt::Options& options, int& argc, char** argv) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
   };
   std::size_t errors_echoed = 0;
-  dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed};
+  QTimer drain_bound;
+  drain_bound.setSingleShot(true);
+  QObject::connect(&drain_bound, &QTimer::timeout,
+                   [&dispatcher, &k] { dispatcher.run([&k] { radio::give_up_the_end(k); }); });
+  dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed, drain_bound};
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
   if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
   // Every frame leaves from an event of its own, so what it changes is drawn
@@ -274,6 +285,8 @@ int run(const qt::Options& options, int& argc, char** argv) {
   qt::LocalDdeServer dde_server{qt::dde_socket_dir(), qt::deliver_through(dispatcher)};
   const auto info_server = serve_info(dde_server, k, dispatcher);
   dispatcher.route(machine.serial->on_receive);
+  dispatcher.route(machine.serial->on_all_written);
+  dispatcher.route(machine.serial->on_stall);
   dispatcher.route(machine.serial->on_failure);
   dispatcher.route(machine.serial->on_restored);
   dispatcher.route(machine.serial->on_refused);

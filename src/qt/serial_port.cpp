@@ -1,5 +1,7 @@
 #include "qt/serial_port.hpp"
 
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -9,9 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-
-#include <sys/stat.h>
-
 
 namespace kestrel::qt {
 
@@ -41,6 +40,15 @@ std::string failure_reason(QSerialPort::SerialPortError e, const std::string& de
   struct stat st {};
   if (::stat(device.c_str(), &st) != 0) why += "; " + std::string(std::strerror(errno));
   return why;
+}
+
+// Whether the open device still answers as a terminal. A write the kernel has
+// no room for (EAGAIN) is reported by Qt as a resource error, as a device that
+// has gone is; a terminal that has gone (an adapter pulled, the far end of a
+// pseudo-terminal closed) is hung up and refuses even this.
+bool answers_as_terminal(const QSerialPort& port) {
+  termios t{};
+  return port.handle() >= 0 && ::tcgetattr(port.handle(), &t) == 0;
 }
 
 // The program holding a serial device, named by its lock file: the UUCP lock
@@ -95,15 +103,22 @@ QtSerialPort::QtSerialPort(std::string device_override, bool trace, IdentifyDevi
   // A USB adapter pulled out or the far end of a pseudo-terminal gone: the line
   // is dead for the rest of the run. Qt reports that as a resource error, or
   // first as a stream of read errors; say so once, and later writes fail quietly.
+  // A full output buffer looks the same to Qt, but the device is still there:
+  // the bytes stay in the port and go once the line takes them.
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError e) {
                      if (opening_) return;
-                     if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
-                         e == QSerialPort::WriteError)
-                       fail(QString::fromStdString(failure_reason(e, device_)));
+                     if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError &&
+                         e != QSerialPort::WriteError)
+                       return;
+                     if (answers_as_terminal(port_)) return port_.clearError();
+                     fail(QString::fromStdString(failure_reason(e, device_)));
                    });
   reopen_.setInterval(reopen_interval_ms);
   QObject::connect(&reopen_, &QTimer::timeout, &port_, [this] { try_reopen(); });
+  output_look_.setInterval(output_look_ms);
+  QObject::connect(&output_look_, &QTimer::timeout, &port_, [this] { look_at_output(); });
+  QObject::connect(&port_, &QSerialPort::bytesWritten, &port_, [this] { look_at_output(); });
 }
 
 bool QtSerialPort::open(int port_number) {
@@ -132,6 +147,7 @@ bool QtSerialPort::open(int port_number) {
 }
 
 bool QtSerialPort::open_device(const platform::DeviceIdentity& found) {
+  stop_watching_output();
   if (port_.isOpen()) port_.close();
   port_.setPortName(QString::fromStdString(device_));
   // Errors while opening are this call's answer, not a line that died.
@@ -192,15 +208,54 @@ bool QtSerialPort::may_take(const platform::DeviceIdentity& now) {
   return false;
 }
 
+// QSerialPort keeps the bytes and writes them as the kernel makes room. It is
+// never flushed: a flush writes whether or not there is room, and on a full
+// line that is the error that used to cut frames in half.
 bool QtSerialPort::write(const platform::Bytes& bytes) {
   if (!is_open()) return false;
   trace_bytes(trace_, '>', bytes);
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
-  // Out now, not when the event loop next turns: the pacing pause in front of
-  // the next frame only means something if this one has left.
-  port_.flush();
-  return !failed_;
+  if (!output_look_.isActive()) {
+    since_taken_.start();
+    output_look_.start();
+  }
+  to_write_ = port_.bytesToWrite();
+  return true;
+}
+
+std::size_t QtSerialPort::bytes_to_write() const {
+  return is_open() ? static_cast<std::size_t>(port_.bytesToWrite()) : 0;
+}
+
+void QtSerialPort::look_at_output() {
+  if (!output_look_.isActive()) return;
+  const qint64 left = is_open() ? port_.bytesToWrite() : 0;
+  if (left < to_write_) {
+    since_taken_.start();
+    if (stalled_) {
+      stalled_ = false;
+      if (on_stall) on_stall(false);
+    }
+  }
+  to_write_ = left;
+  if (left == 0) {
+    output_look_.stop();
+    if (on_all_written) on_all_written();
+    return;
+  }
+  if (!stalled_ && since_taken_.elapsed() >= stall_ms) {
+    stalled_ = true;
+    if (on_stall) on_stall(true);
+  }
+}
+
+// What waited in the port went with the line: no end of the wait and no end
+// of a stall is raised for it.
+void QtSerialPort::stop_watching_output() {
+  output_look_.stop();
+  to_write_ = 0;
+  stalled_ = false;
 }
 
 std::size_t QtSerialPort::bytes_waiting() const {
@@ -218,6 +273,7 @@ void QtSerialPort::fail(const QString& reason) {
   if (failed_ || !port_.isOpen()) return;
   failed_ = true;
   error_ = reason.toStdString();
+  stop_watching_output();
   // Closed once the signal that brought the news has returned, unless the
   // port has been opened again meanwhile.
   QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 // virtual FT-736R for --simulate.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -28,8 +29,16 @@ std::string device_for_port(int port_number);
 // finds its adapter again wherever the kernel puts it, a plain path must show
 // the same adapter, and a pseudo-terminal that went away is never taken again.
 // Anything else at the path is said once and never opened.
+//
+// Bytes written wait in QSerialPort's buffer until the kernel takes them: a
+// line that drains slowly makes them wait, it never makes the port fail.
 class QtSerialPort : public platform::SerialPort {
  public:
+  // While bytes wait, the port looks this often whether the line has taken
+  // more: a pseudo-terminal does not wake its writer when the reader makes
+  // room, so the notice that the port can write may not come by itself.
+  static constexpr int output_look_ms = 10;
+
   // What is at a device path now, read without opening it.
   using IdentifyDevice = std::function<platform::DeviceIdentity(const std::string& device)>;
 
@@ -41,6 +50,7 @@ class QtSerialPort : public platform::SerialPort {
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override;
   std::size_t bytes_waiting() const override;
   platform::Bytes read_all() override;
 
@@ -56,9 +66,17 @@ class QtSerialPort : public platform::SerialPort {
   void try_reopen();
   // Whether the device now at the path may be opened; a stranger is said once.
   bool may_take(const platform::DeviceIdentity& now);
+  // What the line has taken since the last look: the end of the wait, a stall
+  // or its end, each raised once.
+  void look_at_output();
+  void stop_watching_output();
 
   QSerialPort port_;
   QTimer reopen_;
+  QTimer output_look_;
+  QElapsedTimer since_taken_;  // since the line last took bytes
+  qint64 to_write_ = 0;        // bytes waiting at the last look
+  bool stalled_ = false;
   std::string device_override_;
   std::string device_;
   std::string error_;
@@ -87,6 +105,7 @@ class SimulatedSerialPort : public QObject, public platform::SerialPort {
   std::string device() const override { return port_.device(); }
   std::string error() const override { return port_.error(); }
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override { return port_.bytes_to_write(); }
   std::size_t bytes_waiting() const override { return port_.bytes_waiting(); }
   platform::Bytes read_all() override;
 

@@ -11,8 +11,20 @@ namespace {
 
 constexpr Frame cat_on_frame = frame(ft736::op::cat_on);
 constexpr Frame cat_off_frame = frame(ft736::op::cat_off);
+constexpr Frame ptt_on_frame = frame(ft736::op::ptt_on);
+constexpr Frame ptt_off_frame = frame(ft736::op::ptt_off);
 
 platform::Bytes bytes_of(const Frame& f) { return platform::Bytes(f.begin(), f.end()); }
+
+// The port has bytes the line has not taken yet: nothing new goes to it, and
+// no pause starts, until it has passed them all on.
+bool port_holds_bytes(const app::Kestrel& k) { return k.svc.serial.bytes_to_write() > 0; }
+
+// What the transmitter is, as far as the frames handed to the port go.
+void note_keying(app::Kestrel& k, const platform::Bytes& bytes) {
+  if (bytes == bytes_of(ptt_on_frame)) k.cat.keyed_on_line = true;
+  if (bytes == bytes_of(ptt_off_frame)) k.cat.keyed_on_line = false;
+}
 
 // A port that could not be opened, or that went away, drops its frames: say so
 // once, not per frame, and once more when frames reach the port again. False
@@ -21,6 +33,7 @@ bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
   platform::SerialPort& port = k.svc.serial;
   if (port.is_open() && port.write(bytes)) {
     if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
+    note_keying(k, bytes);
     if (k.cat.drop_reported)
       app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
     k.cat.drop_reported = false;
@@ -61,32 +74,39 @@ void pause_over(app::Kestrel& k) {
   pump(k);
 }
 
-// The front item is due: a paced one first waits its pause, then it leaves.
-// Returns false while a pause is running.
+// The front item is due once the port has passed on everything before it: a
+// paced one first waits its pause, then goes to the port whole, and it has
+// left once the port has passed all of it on to the line. Returns false while
+// it waits for the port or for its pause.
 bool send_front(app::Kestrel& k) {
   app::TransmitItem& front = k.cat.queue.front();
-  if (front.paced && !front.pause_started) {
-    front.pause_started = true;
-    k.cat.pausing = true;
-    k.svc.pacer.pause(k.st.cat_delay_count, [&k] { pause_over(k); });
-    if (k.cat.pausing) return false;
+  if (!front.handed) {
+    if (port_holds_bytes(k)) return false;
+    if (front.paced && !front.pause_started) {
+      front.pause_started = true;
+      k.cat.pausing = true;
+      k.svc.pacer.pause(k.st.cat_delay_count, [&k] { pause_over(k); });
+      if (k.cat.pausing) return false;
+    }
+    front.handed = true;
+    if (!front.bytes.empty() && !write_to_port(k, front.bytes) && !front.unwritten.empty())
+      app::error_print_timed(k, " " + front.unwritten);
   }
-  const app::TransmitItem item = std::move(front);
+  if (port_holds_bytes(k)) return false;
   k.cat.queue.pop_front();
-  if (!item.bytes.empty() && !write_to_port(k, item.bytes) && !item.unwritten.empty())
-    app::error_print_timed(k, " " + item.unwritten);
   return true;
 }
 
 // Sends what is due. A pause that ends at once (no pacing) comes back here
-// from inside the pacer; the loop then simply goes on.
+// from inside the pacer, and the port's word that it has passed everything on
+// comes here too; the loop then simply goes on.
 void pump(app::Kestrel& k) {
   if (k.cat.pumping) return;
   k.cat.pumping = true;
   while (!k.cat.pausing && !k.cat.queue.empty())
     if (!send_front(k)) break;
   k.cat.pumping = false;
-  if (cat_idle(k)) poll_resume(k);
+  poll_resume(k);
 }
 
 void enqueue(app::Kestrel& k, app::TransmitItem item) {
@@ -119,8 +139,10 @@ void cat_pace(app::Kestrel& k) { enqueue(k, app::TransmitItem{}); }
 
 void poll_pause(app::Kestrel& k) { k.frm_main.Timer1.set_enabled(false); }
 
+// Only on a quiet line: with frames still to go, the last of them to leave
+// starts the interval, so the first tick comes a full interval after it.
 void poll_resume(app::Kestrel& k) {
-  if (k.st.smeter_polling == "TRUE") k.frm_main.Timer1.set_enabled(true);
+  if (k.st.smeter_polling == "TRUE" && cat_idle(k)) k.frm_main.Timer1.set_enabled(true);
 }
 
 void write_raw(app::Kestrel& k, const Frame& f) {
@@ -133,22 +155,59 @@ void write_raw(app::Kestrel& k, const Frame& f) {
 }
 
 void cat_on(app::Kestrel& k) { send_frame(k, cat_on_frame); }
-void cat_off(app::Kestrel& k) { send_frame(k, cat_off_frame); }
+
+// Keyed by anyone (the operator's MOX, a rigctld client's T 1, the message
+// sender): the model says so, or the last transmit frame handed to the port
+// keyed and no transmit-off waits to follow it.
+bool transmitter_keyed(const app::Kestrel& k) {
+  return k.st.mox_on == "TRUE" ||
+         (k.cat.keyed_on_line && !k.cat.queue.holds(bytes_of(ptt_off_frame)));
+}
+
+// A radio let go of while keyed would go on transmitting with nobody to unkey it.
+void cat_off(app::Kestrel& k) {
+  if (transmitter_keyed(k)) ptt_off(k);
+  send_frame(k, cat_off_frame);
+}
 
 void cat_off_last(app::Kestrel& k, bool cat_was_on) {
   if (k.cat.closed) return;
+  const bool pause_running = k.cat.pausing;
   k.cat.queue.drop_all();
-  // A pause already running follows the last frame that left, so it is the
-  // pause the radio needs in front of CAT off too.
   if (cat_was_on) {
-    app::TransmitItem off = item_of(bytes_of(cat_off_frame));
-    off.pause_started = k.cat.pausing;
-    enqueue(k, off);
+    cat_off(k);
+    // A pause already running follows the last frame that left, so it is the
+    // pause the radio needs in front of the first frame of the end too.
+    if (pause_running && !k.cat.queue.empty()) k.cat.queue.front().pause_started = true;
   }
   k.cat.closed = true;
 }
 
-bool cat_idle(const app::Kestrel& k) { return k.cat.queue.empty() && !k.cat.pausing; }
+bool cat_idle(const app::Kestrel& k) {
+  if (k.cat.end_given_up) return true;
+  return k.cat.queue.empty() && !k.cat.pausing && !port_holds_bytes(k);
+}
+
+bool end_held_by_stalled_line(const app::Kestrel& k) {
+  return k.cat.closed && !k.cat.end_given_up && k.cat.line_stalled && port_holds_bytes(k);
+}
+
+void give_up_the_end(app::Kestrel& k) {
+  if (!end_held_by_stalled_line(k)) return;
+  const bool unkey_lost = k.cat.queue.holds(bytes_of(ptt_off_frame));
+  k.cat.queue.drop_all();
+  k.cat.end_given_up = true;
+  const std::string bound = std::to_string(end_drain_bound_ms / 1000) + " s";
+  app::tell_operator(k,
+                     "The serial port " + k.svc.serial.device() +
+                         ": the radio's line has stopped taking data, and " +
+                         (unkey_lost ? "transmit off and CAT off did not get out within " + bound +
+                                           ": the program ends without them, and the "
+                                           "transmitter may still be keyed"
+                                     : "CAT off did not get out within " + bound +
+                                           ": the program ends without it, and the radio "
+                                           "stays under CAT control"));
+}
 
 void ptt_on(app::Kestrel& k) {
   if (k.st.dsql_on == "ON") features::dsql_disable(k);
@@ -156,14 +215,14 @@ void ptt_on(app::Kestrel& k) {
   ++k.features.mox.keyings;
   k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
   k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 0));
-  send_frame(k, frame(ft736::op::ptt_on));
+  send_frame(k, ptt_on_frame);
 }
 
 void ptt_off(app::Kestrel& k) {
   k.st.mox_on = "FALSE";
   k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
   k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 255));
-  send_frame(k, frame(ft736::op::ptt_off));
+  send_frame(k, ptt_off_frame);
 }
 
 void mox_pressed(app::Kestrel& k) {
@@ -221,16 +280,38 @@ void show_port_in_caption(app::Kestrel& k) {
   k.frm_main.lbl_link_health.set_caption(link_health_text(k));
 }
 
+namespace {
+
+// Said once when the line stops taking data and once when it takes data
+// again: a line that drains slowly is waited for, it is not a line gone.
+void say_line_stall(app::Kestrel& k, bool stalled) {
+  if (stalled == k.cat.line_stalled) return;
+  k.cat.line_stalled = stalled;
+  const std::string port = "The serial port " + k.svc.serial.device() + ": ";
+  app::tell_operator(k, stalled ? port +
+                                      "the radio's line has stopped taking data; CAT frames "
+                                      "wait until it takes them again"
+                                : port + "the radio's line takes data again");
+}
+
+}  // namespace
+
 void wire_cat_link(app::Kestrel& k) {
+  k.svc.serial.on_all_written = [&k] { pump(k); };
+  k.svc.serial.on_stall = [&k](bool stalled) { say_line_stall(k, stalled); };
   k.svc.serial.on_failure = [&k](const std::string& reason) {
     link_port_gone(k);
     show_port_in_caption(k);
-    if (k.cat.drop_reported) return;
-    k.cat.drop_reported = true;
-    app::tell_operator(k, "The serial port " + k.svc.serial.device() + " is gone (" + reason +
-                              "); CAT frames are dropped until it is back, tried every " +
-                              std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
-                              " s");
+    k.cat.line_stalled = false;
+    if (!k.cat.drop_reported) {
+      k.cat.drop_reported = true;
+      app::tell_operator(
+          k, "The serial port " + k.svc.serial.device() + " is gone (" + reason +
+                 "); CAT frames are dropped until it is back, tried every " +
+                 std::to_string(platform::SerialPort::reopen_interval_ms / 1000) + " s");
+    }
+    // What the port held went with it; the frames behind it are dropped in turn.
+    pump(k);
   };
   // The radio kept its settings, but not what was sent while the line was
   // down: CAT on first, then the program's view of the radio again.

@@ -42,8 +42,18 @@ void cat_off(app::Kestrel& k);
 // last frame; nothing is sent after it. `cat_was_on`: false when CAT on has
 // not gone out, and then nothing goes out at all.
 void cat_off_last(app::Kestrel& k, bool cat_was_on = true);
-// Nothing is queued and no pause is running.
+// Nothing is queued, no pause is running and the port has passed everything
+// on to the line (or the end has given up on the line).
 bool cat_idle(const app::Kestrel& k);
+// At the end, a line that takes data, however slowly, is waited for until the
+// end's frames are out; one that has stopped taking data is given this long
+// more, then the program ends without them.
+constexpr int end_drain_bound_ms = 1000;
+// The program is ending and waits on a port whose line has stopped taking data.
+bool end_held_by_stalled_line(const app::Kestrel& k);
+// The end's frames have not left within the bound: what is lost is said, and
+// the link counts as idle, so the program ends.
+void give_up_the_end(app::Kestrel& k);
 void ptt_on(app::Kestrel& k);
 void ptt_off(app::Kestrel& k);
 // The MOX panel's mouse: held keys, a double click latches until the next press.

@@ -20,7 +20,9 @@ class SimSerialPort : public platform::SerialPort {
   bool is_open() const override { return open_; }
   std::string device() const override { return "simulated FT-736R"; }
   std::string error() const override { return {}; }
+  // The radio takes every frame as it is written: nothing waits in this port.
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override { return 0; }
   std::size_t bytes_waiting() const override { return waiting_.size(); }
   platform::Bytes read_all() override;
   void close() { open_ = false; }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -97,6 +99,13 @@ inline std::int64_t frequency_of(const std::string& frame) {
   return hz ? *hz : -1;
 }
 
+// How often `text` occurs in `in`.
+inline std::size_t count_of(const std::string& in, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+  return n;
+}
+
 // Splits a hex byte record ("00 00 00 00 00 00 00 ...") into frames of five.
 inline std::vector<std::string> frames_of(const std::string& hex_bytes) {
   std::istringstream in(hex_bytes);
@@ -132,6 +141,7 @@ class SimOnPty {
     path_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
   }
   ~SimOnPty() {
+    resume();
     process_.terminate();
     if (!process_.waitForFinished(3000)) process_.kill();
     process_.waitForFinished(1000);
@@ -142,6 +152,9 @@ class SimOnPty {
   bool toggle_answering() const {
     return ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1) == 0;
   }
+  // The radio stops reading the line (its process stopped), and reads on again.
+  void stall() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+  void resume() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
 
  private:
   std::filesystem::path bytes_file_;
@@ -155,6 +168,53 @@ inline quint16 free_port() {
   probe.listen(QHostAddress::LocalHost, 0);
   return probe.serverPort();
 }
+
+// A rigctld client on a raw socket.
+class RigClient {
+ public:
+  explicit RigClient(quint16 port) {
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(socket_.waitForConnected(wait_ms));
+  }
+  void send(const std::string& bytes) {
+    socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket_.flush();
+  }
+  // The next `n` lines of answer, waiting up to wait_ms.
+  std::string lines(int n) {
+    test::run_events_until(
+        [&] {
+          socket_.waitForReadyRead(5);
+          got_ += socket_.readAll().toStdString();
+          return std::count(got_.begin(), got_.end(), '\n') >= n;
+        },
+        wait_ms);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      const auto lf = got_.find('\n');
+      if (lf == std::string::npos) break;
+      out += got_.substr(0, lf + 1);
+      got_.erase(0, lf + 1);
+    }
+    return out;
+  }
+  // Sends one command line and waits, blocked, for the first line of its
+  // answer: a client that sends its next command the moment it has one.
+  std::string ask(const std::string& line) {
+    send(line);
+    auto lf = got_.find('\n');
+    for (; lf == std::string::npos && socket_.waitForReadyRead(wait_ms); lf = got_.find('\n'))
+      got_ += socket_.readAll().toStdString();
+    if (lf == std::string::npos) return {};
+    std::string answer = got_.substr(0, lf + 1);
+    got_.erase(0, lf + 1);
+    return answer;
+  }
+
+ private:
+  QTcpSocket socket_;
+  std::string got_;
+};
 
 // The DDE runtime directory of a KESTREL run in `data_dir` (made, private), so
 // that stand-ins can be up before KESTREL starts and links to them.
@@ -369,7 +429,22 @@ struct Station : ::testing::Test {
     Frames all = frames();
     return Frames(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
   }
-  std::size_t sent() { return frames().size(); }
+  // The whole frames on the wire so far.
+  std::size_t sent() {
+    const Frames all = frames();
+    return static_cast<std::size_t>(std::count_if(
+        all.begin(), all.end(), [](const std::string& f) { return !f.ends_with("(incomplete)"); }));
+  }
+  // Everything the program has printed so far (the error window's lines among
+  // it), kept after it has ended.
+  const std::string& said() {
+    if (kestrel) said_ += kestrel->output();
+    return said_;
+  }
+  // True once the program has printed `text`.
+  bool says(const std::string& text, int ms = wait_ms) {
+    return test::run_events_until([&] { return said().find(text) != std::string::npos; }, ms);
+  }
 
   test::TempDir dir;
   std::filesystem::path runtime = runtime_dir_of(dir.path());
@@ -378,6 +453,7 @@ struct Station : ::testing::Test {
   std::function<Frames()> frames;
   std::optional<Kestrel> kestrel;
   std::string display;  // the X display KESTREL is shown on; empty: offscreen
+  std::string said_;
 };
 
 // The station on ft736-sim, the virtual radio on a pseudo-terminal.

@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How often `text` occurs in `in`.
-std::size_t count_of(const std::string& in, const std::string& text) {
-  std::size_t n = 0;
-  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
-  return n;
-}
-
 // The station on a virtual radio the test can take away and bring back, pacing
 // its frames 1 ms apart rather than 30 so that bursts take moments.
 struct Faults : Station {
@@ -45,21 +38,11 @@ struct Faults : Station {
     ASSERT_FALSE(radio.path().empty());
     start(link.string(), [&radio] { return radio.frames(); });
   }
-  // Everything the program has printed so far (the error window's lines among it).
-  const std::string& said() {
-    said_ += kestrel->output();
-    return said_;
-  }
-  // True once the program has printed `text`.
-  bool says(const std::string& text, int ms = wait_ms) {
-    return test::run_events_until([&] { return said().find(text) != std::string::npos; }, ms);
-  }
   // The program still runs and answers on its Info topic.
   void expect_alive() {
     ASSERT_TRUE(kestrel->running()) << said();
     EXPECT_TRUE(info("request", "txt_ext_funct_ctrl").ends_with("\n"));
   }
-  std::string said_;
 };
 
 TEST_F(Faults, ThePseudoTerminalClosedUnderTheProgramIsReportedOnceAndOneElsewhereIsLeftAlone) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTcpSocket>
 #include <algorithm>
 #include <csignal>
 #include <string>
@@ -23,41 +22,6 @@ constexpr const char* cat_off = "00 00 00 00 80";
 constexpr qint64 answered_within_ms = 2000;
 
 std::int64_t hz_of(double mhz) { return std::llround(mhz * 1e6); }
-
-// A rigctld client on a raw socket.
-class RigClient {
- public:
-  explicit RigClient(quint16 port) {
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(socket_.waitForConnected(wait_ms));
-  }
-  void send(const std::string& bytes) {
-    socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    socket_.flush();
-  }
-  // The next `n` lines of answer, waiting up to wait_ms.
-  std::string lines(int n) {
-    test::run_events_until(
-        [&] {
-          socket_.waitForReadyRead(5);
-          got_ += socket_.readAll().toStdString();
-          return std::count(got_.begin(), got_.end(), '\n') >= n;
-        },
-        wait_ms);
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-      const auto lf = got_.find('\n');
-      if (lf == std::string::npos) break;
-      out += got_.substr(0, lf + 1);
-      got_.erase(0, lf + 1);
-    }
-    return out;
-  }
-
- private:
-  QTcpSocket socket_;
-  std::string got_;
-};
 
 // The radio answers every status query at once, and KESTREL paces nothing:
 // both replies of a query pair arrive together, and each must count.

@@ -17,6 +17,7 @@
 
 #include "e2e/e2e_support.hpp"
 #include "e2e/info_line.hpp"
+#include "qt/raw_pty.hpp"
 
 namespace kestrel::e2e {
 namespace {
@@ -34,72 +35,7 @@ Frames joined(Frames a, const Frames& b) {
   return a;
 }
 
-// A pseudo-terminal standing in for the radio: whatever a program writes to
-// the device at path() is read here as bytes.
-class RawPty {
- public:
-  RawPty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    const char* name = ::ptsname(master_);
-    if (!name) return;
-    // Held open here too, so that the line stays up between the programs using it.
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
-    termios t{};
-    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return;
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave_, TCSANOW, &t);
-    path_ = name;
-  }
-  ~RawPty() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  RawPty(const RawPty&) = delete;
-  RawPty& operator=(const RawPty&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Reads what has arrived; true when there was something.
-  bool pump() {
-    unsigned char buf[4096];
-    bool any = false;
-    ssize_t n;
-    while ((n = ::read(master_, buf, sizeof buf)) > 0) {
-      bytes_.insert(bytes_.end(), buf, buf + n);
-      any = true;
-    }
-    return any;
-  }
-  // Reads until nothing has come for a while.
-  void settle(int quiet_ms = 250) {
-    QElapsedTimer quiet, total;
-    quiet.start();
-    total.start();
-    while (quiet.elapsed() < quiet_ms && total.elapsed() < wait_ms) {
-      if (pump()) quiet.restart();
-      test::run_events_for(10);
-    }
-  }
-  // The whole frames received since the last call, in hex.
-  Frames take_frames() {
-    Frames out;
-    const std::size_t whole = bytes_.size() / 5 * 5;
-    for (std::size_t i = 0; i < whole; i += 5)
-      out.push_back(test::hex(platform::Bytes(bytes_.begin() + i, bytes_.begin() + i + 5)));
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(whole));
-    return out;
-  }
-  // The radio answering.
-  void reply(const std::string& hex_bytes) {
-    const platform::Bytes b = test::unhex(hex_bytes);
-    ASSERT_EQ(::write(master_, b.data(), b.size()), static_cast<ssize_t>(b.size()));
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::string path_;
-  platform::Bytes bytes_;
-};
+using test::RawPty;
 
 struct Ran {
   int code = -1;

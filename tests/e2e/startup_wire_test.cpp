@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "e2e/e2e_support.hpp"
 
@@ -102,6 +104,41 @@ TEST(StartupOnTheWire, PollingOffSendsNoStatusQueryEver) {
   EXPECT_EQ(std::count(frames.begin(), frames.end(), "00 00 00 00 F7"), 0);
   EXPECT_EQ(frames.back(), "00 00 00 00 80");
   EXPECT_EQ(std::count(frames.begin(), frames.end(), "00 00 00 00 80"), 1);
+}
+
+// The milliseconds of the day a --trace-cat line ("HH:MM:SS.mmm CAT > ...") was written at.
+std::optional<int> trace_ms(const std::string& line) {
+  int h = 0, m = 0, sec = 0, ms = 0;
+  if (std::sscanf(line.c_str(), "%2d:%2d:%2d.%3d", &h, &m, &sec, &ms) != 4) return std::nullopt;
+  return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+}
+
+TEST(StartupOnTheWire, TheFirstPollingTickComesAFullIntervalAfterTheLastStartUpFrame) {
+  Station s;
+  s.dir.write("ft736.cfg", example_config());
+  SimOnPty sim(s.bytes);
+  Kestrel kestrel(s.dir.path(), {"--device", QString::fromStdString(sim.path()), "--trace-cat"});
+  std::string said;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        said += kestrel.output();
+        return said.find("CAT > 00 00 00 00 E7") != std::string::npos;
+      },
+      wait_ms))
+      << said;
+  EXPECT_TRUE(kestrel.terminate());
+  std::istringstream lines(said);
+  std::optional<int> last_start_up, first_query;
+  for (std::string line; std::getline(lines, line) && !first_query;) {
+    if (line.find(" CAT > ") == std::string::npos) continue;
+    (line.ends_with("00 00 00 00 E7") ? first_query : last_start_up) = trace_ms(line);
+  }
+  ASSERT_TRUE(last_start_up && first_query) << said;
+  const int day_ms = 24 * 60 * 60 * 1000;
+  const int gap = (*first_query - *last_start_up + day_ms) % day_ms;
+  // The polling interval of the example configuration is 1 s; a timer may fire
+  // a millisecond early, a loaded machine only makes the gap longer.
+  EXPECT_GE(gap, 990) << said;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "qt/event_wait.hpp"
+#include "qt/raw_pty.hpp"
 #include "qt/sim_state_window.hpp"
 #include "support/fakes.hpp"
 
@@ -38,6 +39,80 @@ TEST(QtSerialPort, PortThatCannotBeOpenedSaysWhichAndWhy) {
   QtSerialPort numbered("", false);
   EXPECT_FALSE(numbered.open(7));
   EXPECT_EQ(numbered.error(), "port 7 is not one of 1 to 4");
+}
+
+// QtSerialPort on a pseudo-terminal whose far end, the radio, reads only when
+// the test lets it: what a line draining at 4800 baud does to the port.
+struct QtSerialPortOnAPty : ::testing::Test {
+  void SetUp() override {
+    test::ensure_qt_app();
+    ASSERT_FALSE(radio.path().empty());
+    port.on_failure = [this](const std::string&) { ++failures; };
+    port.on_all_written = [this] { ++all_written; };
+    port.on_stall = [this](bool stalled) { stalls.push_back(stalled); };
+    ASSERT_TRUE(port.open(1)) << port.error();
+  }
+  // Reads on the radio's side until `n` bytes have come, or a generous bound passes.
+  bool radio_reads(std::size_t n) {
+    return test::run_events_until(
+        [&] {
+          radio.pump();
+          return radio.bytes().size() >= n;
+        },
+        bound_ms);
+  }
+  static constexpr int bound_ms = 10000;
+  test::RawPty radio;
+  QtSerialPort port{radio.path(), false};
+  int failures = 0, all_written = 0;
+  std::vector<bool> stalls;
+};
+
+TEST_F(QtSerialPortOnAPty, AFrameIsPassedOnLaterAndSaidToBeOnceItIsAllOut) {
+  const platform::Bytes frame = unhex("14 42 00 00 01");
+  ASSERT_TRUE(port.write(frame));
+  EXPECT_EQ(port.bytes_to_write(), frame.size()) << "the port holds it until the kernel takes it";
+  EXPECT_EQ(all_written, 0) << "never from inside write()";
+  ASSERT_TRUE(test::run_events_until([&] { return all_written == 1; }, bound_ms));
+  EXPECT_EQ(port.bytes_to_write(), 0u);
+  ASSERT_TRUE(radio_reads(frame.size()));
+  EXPECT_EQ(radio.bytes(), frame);
+}
+
+TEST_F(QtSerialPortOnAPty, AFullLineHoldsFramesBackWholeAndIsNeverDeclaredGone) {
+  // Far more than the terminal's buffer holds, and the radio reads nothing.
+  platform::Bytes sent;
+  for (int i = 0; i < 8000; ++i) {
+    const platform::Bytes frame{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                0x00, 0x00, 0x01};
+    ASSERT_TRUE(port.write(frame)) << i;
+    sent.insert(sent.end(), frame.begin(), frame.end());
+  }
+  ASSERT_TRUE(test::run_events_until([&] { return !stalls.empty(); },
+                                     platform::SerialPort::stall_ms + bound_ms));
+  EXPECT_EQ(stalls, std::vector<bool>{true}) << "said once";
+  EXPECT_EQ(failures, 0) << "a full buffer is no line gone";
+  EXPECT_TRUE(port.is_open());
+  EXPECT_GT(port.bytes_to_write(), 0u);
+  EXPECT_EQ(all_written, 0);
+
+  ASSERT_TRUE(radio_reads(sent.size())) << radio.bytes().size() << " of " << sent.size();
+  ASSERT_TRUE(test::run_events_until([&] { return all_written == 1; }, bound_ms));
+  EXPECT_TRUE(radio.bytes() == sent) << "every byte in its order: no frame cut, none dropped";
+  EXPECT_EQ(stalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(QtSerialPortOnAPty, ALineWhoseRadioSideGoesAwayIsGoneOnce) {
+  ASSERT_TRUE(port.write(unhex("00 00 00 00 00")));
+  ASSERT_TRUE(radio_reads(5));
+  radio.close_radio_side();
+  port.write(unhex("00 00 00 00 E7"));
+  ASSERT_TRUE(test::run_events_until([&] { return failures > 0; }, bound_ms));
+  test::run_events_for(100);
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(port.is_open());
+  EXPECT_EQ(port.bytes_to_write(), 0u) << "what it held went with it";
 }
 
 TEST(Factories, SimulateGivesTheVirtualRadio) {

@@ -1,9 +1,12 @@
+#include "radio/cat_link.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "radio/cat_link.hpp"
+#include "links/event_timer.hpp"
+#include "program/startup.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
@@ -156,6 +159,69 @@ TEST(CatLink, FramesWithoutAnOpenPortAreDroppedWithOneErrorLine) {
   cat_on(r.k);
   EXPECT_EQ(r.k.frm_errors.txt_lines.items().size(), 1u);
   EXPECT_NE(r.last_error().find("dropped"), std::string::npos);
+}
+
+// Every way CAT control ends, with the transmitter keyed by the operator's MOX
+// (an outside client keys through the same call; the end-to-end tests have one).
+TEST(CatLink, EveryEndOfCatControlUnkeysAKeyedTransmitterFirst) {
+  using End = void (*)(app::Kestrel&);
+  const struct {
+    const char* what;
+    End end;
+  } ends[] = {
+      {"File, Exit", [](app::Kestrel& k) { k.frm_main.file_exit.click(); }},
+      {"main window closed, or a signal", [](app::Kestrel& k) { app::close_main_window(k); }},
+      {"external code 1000", [](app::Kestrel& k) { k.hooks.exit_program(); }},
+      {"CAT, Disable", [](app::Kestrel& k) { k.frm_main.menu_cat_disable.click(); }},
+      {"external doppler takes over", features::hand_over_to_external_doppler},
+  };
+  const struct {
+    const char* what;
+    End key;
+    Frames frames;
+  } keyers[] = {
+      {"MOX held",
+       [](app::Kestrel& k) { k.frm_main.panel_mox.mouse_down(); },
+       {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
+      {"MOX latched",
+       [](app::Kestrel& k) { k.frm_main.panel_mox.double_click(); },
+       {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
+      {"keyed and unkeyed",
+       [](app::Kestrel& k) { ptt_on(k), ptt_off(k); },
+       {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
+      {"never keyed", [](app::Kestrel&) {}, {"00 00 00 00 80"}},
+  };
+  for (const auto& end : ends) {
+    for (const auto& keyer : keyers) {
+      SCOPED_TRACE(std::string(end.what) + ", " + keyer.what);
+      test::Rig r;
+      keyer.key(r.k);
+      end.end(r.k);
+      EXPECT_EQ(r.frames(), keyer.frames);
+      EXPECT_EQ(r.k.st.mox_on, "FALSE");
+      EXPECT_EQ(r.k.frm_main.panel_mox.back_colour(), ui::rgb(255, 255, 255))
+          << "the MOX panel shows receive";
+    }
+  }
+}
+
+TEST(CatLink, ALineThatStopsTakingDataIsSaidOnceAndOnceMoreWhenItTakesDataAgain) {
+  test::Rig r;
+  r.serial.hold = true;
+  cat_on(r.k);
+  r.serial.stall(true);
+  r.serial.stall(true);
+  const auto& lines = r.k.frm_errors.txt_lines.items();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the radio's line has stopped taking data"), std::string::npos)
+      << lines[0];
+  r.serial.stall(false);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("the radio's line takes data again"), std::string::npos) << lines[1];
+  r.serial.release();
+  query_smeter(r.k);
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 F7"})) << "nothing was dropped";
+  EXPECT_EQ(lines.size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the test ends it, as the event loop serves other events meanwhile.
 #include <gtest/gtest.h>
 
+#include "features/aqs.hpp"
 #include "program/startup.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/smeter.hpp"
@@ -163,6 +164,150 @@ TEST_F(Paced, ExtraPausesTakeTheirTurnInTheQueue) {
   EXPECT_EQ(drain(), (Frames{"00 00 00 00 0B", "00 00 00 00 8B"}));
   EXPECT_EQ(r.transcript.entries, (Frames{"pace 30000", "00 00 00 00 0B", "pace 30000",
                                           "pace 30000", "00 00 00 00 8B"}));
+}
+
+// The serial line as it really is: the port takes a frame whole and passes it
+// on as the line takes it, so a slow or full line holds the next frame back.
+struct HeldLine : Paced {
+  void SetUp() override {
+    Paced::SetUp();
+    r.serial.hold = true;
+  }
+};
+
+TEST_F(HeldLine, TheNextFrameAndItsPauseWaitUntilThePortHasPassedTheLastOneOn) {
+  for (const std::uint32_t pacing : {30000u, 0u}) {
+    SCOPED_TRACE(pacing);
+    r.transcript.clear();
+    k.st.cat_delay_count = pacing;
+    const std::string pace = "pace " + std::to_string(pacing);
+    send_frame(k, frame(0x8E));
+    send_frame(k, frame(0x01, 0x14, 0x42));
+    r.pacer.finish_all();
+    EXPECT_EQ(r.transcript.entries, (Frames{pace, "00 00 00 00 8E"}))
+        << "no pause runs and nothing is written while the port holds a frame";
+    EXPECT_FALSE(cat_idle(k));
+    r.serial.release();
+    r.pacer.finish_all();
+    EXPECT_EQ(r.transcript.entries, (Frames{pace, "00 00 00 00 8E", pace, "14 42 00 00 01"}));
+    EXPECT_FALSE(cat_idle(k)) << "the last frame is still with the port";
+    r.serial.release();
+    EXPECT_TRUE(cat_idle(k));
+  }
+}
+
+TEST_F(HeldLine, AnOutsideCommandIsAnsweredOnceThePortHasPassedItsFrameOn) {
+  send_frame(k, frame(0x01, 0x14));
+  bool answered = false;
+  when_sent(k, cat_mark(k), [&] { answered = true; });
+  r.pacer.finish();
+  ASSERT_EQ(r.frames(), Frames{"14 00 00 00 01"});
+  EXPECT_FALSE(answered) << "handed to the port is not yet sent";
+  r.serial.release();
+  EXPECT_TRUE(answered);
+}
+
+TEST_F(HeldLine, PollingStartsAFullIntervalAfterTheLastFrameHasLeftThePort) {
+  k.st.smeter_polling = "TRUE";
+  auto& timer = k.frm_main.Timer1;
+  send_frame(k, frame(0x0E));
+  r.pacer.finish();
+  const auto starts = timer.starts();
+  apply_smeter_polling(k);  // the operator switches polling on meanwhile
+  EXPECT_FALSE(timer.enabled()) << "the frame is still with the port";
+  r.serial.release();
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(timer.starts(), starts + 1);
+}
+
+TEST_F(HeldLine, AFrameWithThePortIsNeverReplacedByANewerTrackerUpdate) {
+  tracker_update(0x10);
+  r.pacer.finish();  // the receive frame of the first update is with the port
+  tracker_update(0x11);
+  for (int i = 0; i < 4; ++i) {
+    r.serial.release();
+    r.pacer.finish();
+  }
+  EXPECT_EQ(r.frames(), (Frames{"43 56 10 00 1E", "14 59 11 00 2E", "43 56 11 00 1E"}))
+      << "what was written stays written; the newer update still reaches the radio";
+}
+
+TEST_F(HeldLine, APortThatFailsWithAFrameInItLetsTheFramesBehindGoTheirWay) {
+  send_frame(k, frame(0x0E));
+  send_frame(k, frame(0x8E));
+  r.pacer.finish();
+  r.serial.set_open(false);
+  r.serial.on_failure("the device stopped answering");
+  r.pacer.finish_all();
+  EXPECT_TRUE(cat_idle(k)) << "nothing waits for a port that has gone";
+  EXPECT_EQ(r.frames(), Frames{"00 00 00 00 0E"});
+}
+
+TEST_F(HeldLine, TheFirstPollingTickAfterStartUpComesAFullIntervalAfterItsLastFrameHasLeft) {
+  k.st.smeter_polling = "TRUE";
+  auto& timer = k.frm_main.Timer1;
+  app::initialise_station(k);
+  EXPECT_FALSE(timer.enabled()) << "start-up's frames are still to go";
+  const auto starts = timer.starts();
+  for (int i = 0; i < 200 && !cat_idle(k); ++i) {
+    r.pacer.finish();
+    EXPECT_FALSE(timer.enabled()) << "a frame still waits or is with the port";
+    r.serial.release();
+  }
+  ASSERT_TRUE(cat_idle(k));
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(timer.starts(), starts + 1) << "the interval starts as the last frame leaves";
+}
+
+TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
+  send_frame(k, frame(0x00));
+  r.pacer.finish();
+  r.serial.release();
+  ptt_on(k);
+  r.pacer.finish();  // the key is with the port
+  app::close_main_window(k);
+  EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";
+  r.serial.stall(true);
+  EXPECT_TRUE(end_held_by_stalled_line(k));
+  EXPECT_FALSE(cat_idle(k));
+  give_up_the_end(k);
+  EXPECT_TRUE(cat_idle(k)) << "the program may end";
+  EXPECT_NE(r.last_error().find("transmit off and CAT off did not get out within 1 s"),
+            std::string::npos)
+      << r.last_error();
+  r.serial.release();
+  r.pacer.finish_all();
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 08"})) << "nothing after the end";
+}
+
+TEST_F(HeldLine, AnEndOnALineThatTakesDataAgainIsNotGivenUp) {
+  send_frame(k, frame(0x00));
+  r.pacer.finish();
+  app::close_main_window(k);  // while CAT on is still with the port
+  r.serial.release();
+  r.pacer.finish();
+  r.serial.stall(true);
+  EXPECT_TRUE(end_held_by_stalled_line(k)) << "CAT off is with the port";
+  r.serial.stall(false);
+  EXPECT_FALSE(end_held_by_stalled_line(k)) << "the line takes data again";
+  r.serial.release();
+  EXPECT_TRUE(cat_idle(k));
+  give_up_the_end(k);  // a bound running out just after
+  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
+  EXPECT_EQ(r.last_error().find("did not get out"), std::string::npos) << "nothing was lost";
+}
+
+TEST_F(Paced, AMessageSenderKeyedAtTheEndIsUnkeyedBeforeCatOff) {
+  send_frame(k, frame(0x00));
+  r.pacer.finish();
+  r.prompts.answers = {"HELLO"};
+  features::aqs_send_message(k);
+  r.pacer.finish();  // the key is out; the message and its own unkey wait
+  ASSERT_EQ(r.frames().back(), "00 00 00 00 08");
+  app::close_main_window(k);
+  EXPECT_EQ(drain(),
+            (Frames{"00 00 00 00 00", "00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}));
+  EXPECT_EQ(k.st.mox_on, "FALSE");
 }
 
 }  // namespace

@@ -46,7 +46,14 @@ bool FakeSerial::open(int port_number) {
 bool FakeSerial::write(const platform::Bytes& bytes) {
   if (fail_write) return false;
   t_.entries.push_back(hex(bytes));
+  if (hold) held_ += bytes.size();
   return true;
+}
+
+void FakeSerial::release() {
+  if (held_ == 0) return;
+  held_ = 0;
+  if (on_all_written) on_all_written();
 }
 
 platform::Bytes FakeSerial::read_all() {

@@ -34,7 +34,9 @@ class FakeSerial : public platform::SerialPort {
   bool is_open() const override { return open_; }
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
+  // Bytes written are on the transcript at once, as handed to the port.
   bool write(const platform::Bytes& bytes) override;
+  std::size_t bytes_to_write() const override { return open_ ? held_ : 0; }
   std::size_t bytes_waiting() const override { return incoming_.size(); }
   platform::Bytes read_all() override;
   // The radio sends these bytes and raises the receive notification.
@@ -43,6 +45,17 @@ class FakeSerial : public platform::SerialPort {
 
   // The line goes dead (or comes back) as the real port's would, without a word.
   void set_open(bool open) { open_ = open; }
+
+  // Holding, the line takes nothing: what is written waits in the port (a
+  // full output buffer) until release() lets it go.
+  bool hold = false;
+  // The line takes all that waits, and the port says so as the real one does;
+  // what is written later waits again while `hold` stays set.
+  void release();
+  // The line takes nothing for a while (true), or takes bytes again (false).
+  void stall(bool stalled) {
+    if (on_stall) on_stall(stalled);
+  }
 
   bool fail_open = false;
   bool fail_write = false;
@@ -54,6 +67,7 @@ class FakeSerial : public platform::SerialPort {
   std::string device_ = "/dev/null";
   std::string error_;
   platform::Bytes incoming_;
+  std::size_t held_ = 0;
 };
 
 // Pauses are "pace N" entries in the transcript. Normally a pause is over at
