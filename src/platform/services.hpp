@@ -37,8 +37,8 @@ class SerialPort {
   // passes it on, in order and whole, as the line takes it: a full buffer only
   // makes the bytes wait. False when the port is not open (nothing was taken).
   virtual bool write(const Bytes& bytes) = 0;
-  // Bytes handed to write() that the port has not passed on to the line yet; 0
-  // when the port is not open.
+  // Bytes handed to write() that have not gone out on the line yet, those in
+  // a serial driver's own transmit buffer included; 0 when the port is not open.
   virtual std::size_t bytes_to_write() const = 0;
   virtual std::size_t bytes_waiting() const = 0;
   virtual Bytes read_all() = 0;

@@ -1,5 +1,6 @@
 #include "qt/serial_port.hpp"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +50,23 @@ std::string failure_reason(QSerialPort::SerialPortError e, const std::string& de
 bool answers_as_terminal(const QSerialPort& port) {
   termios t{};
   return port.handle() >= 0 && ::tcgetattr(port.handle(), &t) == 0;
+}
+
+// Bytes the kernel has taken but not yet put on the wire: a serial driver's
+// transmit buffer holds seconds of a 4800-baud line, and a frame waiting there
+// is as far from the radio as one still in QSerialPort. A pseudo-terminal
+// reports none.
+qint64 kernel_output_queue(const QSerialPort& port) {
+  int queued = 0;
+  if (port.handle() < 0 || ::ioctl(port.handle(), TIOCOUTQ, &queued) != 0) return 0;
+  return std::max(queued, 0);
+}
+
+// How long `bytes` take on the line at 4800 baud with 8 data bits, 2 stop
+// bits and the start bit, in whole milliseconds, at least one.
+int line_time_ms(qint64 bytes) {
+  constexpr qint64 bits_per_byte = 11;
+  return static_cast<int>(std::max<qint64>(1, (bytes * bits_per_byte * 1000 + 4799) / 4800));
 }
 
 // The program holding a serial device, named by its lock file: the UUCP lock
@@ -225,12 +243,18 @@ bool QtSerialPort::write(const platform::Bytes& bytes) {
 }
 
 std::size_t QtSerialPort::bytes_to_write() const {
-  return is_open() ? static_cast<std::size_t>(port_.bytesToWrite()) : 0;
+  if (!is_open()) return 0;
+  return static_cast<std::size_t>(port_.bytesToWrite() + kernel_output_queue(port_));
 }
 
 void QtSerialPort::look_at_output() {
   if (!output_look_.isActive()) return;
-  const qint64 left = is_open() ? port_.bytesToWrite() : 0;
+  const qint64 in_qt = is_open() ? port_.bytesToWrite() : 0;
+  const qint64 in_kernel = is_open() ? kernel_output_queue(port_) : 0;
+  const qint64 left = in_qt + in_kernel;
+  // Once only the driver holds bytes, the next look is when they will have
+  // gone out, so a frame follows the last one on the wire without a gap.
+  output_look_.setInterval(in_qt == 0 && in_kernel > 0 ? line_time_ms(in_kernel) : output_look_ms);
   if (left < to_write_) {
     since_taken_.start();
     if (stalled_) {

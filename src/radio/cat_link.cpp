@@ -35,14 +35,14 @@ bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
     if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
     note_keying(k, bytes);
     if (k.cat.drop_reported)
-      app::error_print_timed(k, " CAT frames reach " + port.device() + " again");
+      app::tell_operator(k, "CAT frames reach " + port.device() + " again");
     k.cat.drop_reported = false;
     return true;
   }
   if (k.cat.drop_reported) return false;
   k.cat.drop_reported = true;
-  app::error_print_timed(k, " CAT frames are being dropped: the serial port " + port.device() +
-                                " is not open");
+  app::tell_operator(k, "CAT frames are being dropped: the serial port " + port.device() +
+                            " is not open");
   return false;
 }
 
