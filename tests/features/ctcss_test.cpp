@@ -4,7 +4,7 @@
 
 #include "app/text.hpp"
 #include "radio/aqs_switch.hpp"
-#include "tuning/on_two_metres.hpp"
+#include "support/on_two_metres.hpp"
 
 namespace kestrel::features {
 namespace {
@@ -14,7 +14,7 @@ using Frames = std::vector<std::string>;
 constexpr const char* aqs_off[] = {"00 00 00 00 8C", "00 00 00 00 8B"};
 constexpr const char* mode_off = "00 00 00 00 8A";
 
-struct Ctcss : tuning::OnTwoMetres {
+struct Ctcss : test::OnTwoMetres {
   ui::CtcssSelectWindow& dialog = r.k.frm_ctcss_select;
   bool aqs_controls_enabled() const {
     return m.frm_aqs_on_off.enabled() && m.cmd_aqs.enabled() && m.cmd_digital_squelch.enabled();

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tuning/on_two_metres.hpp"
+#include "support/on_two_metres.hpp"
 
 namespace kestrel::features {
 namespace {
@@ -18,7 +18,7 @@ constexpr const char* plus = "00 00 00 00 49";
 constexpr const char* zero_amount = "00 00 00 00 F9";
 constexpr const char* offset_prompt = "Enter Repeater Offset Value in KHZ";
 
-struct Repeater : tuning::OnTwoMetres {
+struct Repeater : test::OnTwoMetres {
   // The operator's double click: its first click, then the double click itself.
   void double_click(ui::Control& button, const std::string& answer) {
     button.click();
