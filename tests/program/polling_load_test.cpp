@@ -16,7 +16,8 @@
 #include "support/fakes.hpp"
 #include "support/resources.hpp"
 
-namespace kestrel::radio {
+namespace kestrel::program {
+using namespace radio;
 namespace {
 
 // The radio's pacing costs no time in simulated time, and records nothing.
@@ -105,4 +106,4 @@ TEST(PollingForAnHour, EveryQueryIsAnsweredAndNothingButTheLogGrows) {
 }
 
 }  // namespace
-}  // namespace kestrel::radio
+}  // namespace kestrel::program
