@@ -3,8 +3,9 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/aqs.hpp"
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "features/ctcss.hpp"
+#include "features/link_status.hpp"
 #include "features/repeater.hpp"
 #include "features/parallel_port.hpp"
 #include "features/smeter_log.hpp"
@@ -59,7 +60,7 @@ void open_cat_port(Kestrel& k) {
   // Opening may end the program: the device is another KESTREL's, which the
   // platform has already said.
   const bool opened = port.open(k.st.comm_port);
-  radio::show_port_in_caption(k);
+  features::show_port_in_caption(k);
   if (opened || k.ended) return;
   message_box(k, "Cannot open the serial port " + port.device() + ": " + port.error() +
                      "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "

@@ -4,7 +4,10 @@
 #include "app/messages.hpp"
 #include "program/startup.hpp"
 #include "features/aqs.hpp"
+#include "features/cat_menu.hpp"
 #include "features/ctcss.hpp"
+#include "features/link_status.hpp"
+#include "features/mox.hpp"
 #include "links/event_timer.hpp"
 #include "operating/keypad.hpp"
 #include "features/parallel_port.hpp"
@@ -48,6 +51,9 @@ void wire_all(Kestrel& k) {
   radio::wire_cat_link(k);
   radio::wire_modes(k);
   radio::wire_smeter(k);
+  features::wire_mox(k);
+  features::wire_cat_menu(k);
+  features::wire_link_status(k);
   tuning::wire_tuning(k);
   tuning::wire_arrangements(k);
   satellite::wire_tracking(k);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/aqs.hpp"
+#include "features/mox.hpp"
 #include "program/startup.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/smeter.hpp"
@@ -263,7 +264,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
   r.serial.release();
-  ptt_on(k);
+  features::ptt_on(k);
   r.pacer.finish();  // the key is with the port
   app::close_main_window(k);
   EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";
