@@ -19,6 +19,10 @@ platform::Bytes bytes_of(const Frame& f) { return platform::Bytes(f.begin(), f.e
 // no pause starts, until it has passed them all on.
 bool port_holds_bytes(const app::Kestrel& k) { return k.svc.serial.bytes_to_write() > 0; }
 
+void run_poll_timer(app::Kestrel& k, bool run) {
+  if (k.hooks.poll_timer) k.hooks.poll_timer(run);
+}
+
 // What the transmitter is, as far as the frames handed to the port go.
 void note_keying(app::Kestrel& k, const platform::Bytes& bytes) {
   if (bytes == bytes_of(ptt_on_frame)) k.cat.keyed_on_line = true;
@@ -136,12 +140,12 @@ void send_frame(app::Kestrel& k, const Frame& f) {
 
 void cat_pace(app::Kestrel& k) { enqueue(k, app::TransmitItem{}); }
 
-void poll_pause(app::Kestrel& k) { k.frm_main.Timer1.set_enabled(false); }
+void poll_pause(app::Kestrel& k) { run_poll_timer(k, false); }
 
 // Only on a quiet line: with frames still to go, the last of them to leave
 // starts the interval, so the first tick comes a full interval after it.
 void poll_resume(app::Kestrel& k) {
-  if (k.st.smeter_polling == "TRUE" && cat_idle(k)) k.frm_main.Timer1.set_enabled(true);
+  if (k.st.smeter_polling == "TRUE" && cat_idle(k)) run_poll_timer(k, true);
 }
 
 void write_raw(app::Kestrel& k, const Frame& f) {

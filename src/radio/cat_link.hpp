@@ -31,6 +31,8 @@ void send_frame(app::Kestrel& k, const Frame& f);
 void send_bytes(app::Kestrel& k, const platform::Bytes& bytes, const std::string& unwritten);
 // Queues one extra pacing pause, with no frame.
 void cat_pace(app::Kestrel& k);
+// S-meter polling stops while frames wait, and runs again on a quiet line
+// while it is switched on; the polling timer is reached through the hooks.
 void poll_pause(app::Kestrel& k);
 void poll_resume(app::Kestrel& k);
 // Queues five bytes with no pause in front: out at once when nothing waits.

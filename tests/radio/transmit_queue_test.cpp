@@ -4,6 +4,7 @@
 
 #include "features/aqs.hpp"
 #include "features/mox.hpp"
+#include "features/smeter_display.hpp"
 #include "program/startup.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/smeter.hpp"
@@ -214,7 +215,7 @@ TEST_F(HeldLine, PollingStartsAFullIntervalAfterTheLastFrameHasLeftThePort) {
   send_frame(k, frame(0x0E));
   r.pacer.finish();
   const auto starts = timer.starts();
-  apply_smeter_polling(k);  // the operator switches polling on meanwhile
+  features::apply_smeter_polling(k);  // the operator switches polling on meanwhile
   EXPECT_FALSE(timer.enabled()) << "the frame is still with the port";
   r.serial.release();
   EXPECT_TRUE(timer.enabled());
