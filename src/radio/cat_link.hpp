@@ -57,8 +57,8 @@ bool end_held_by_stalled_line(const app::Kestrel& k);
 // the link counts as idle, so the program ends.
 void give_up_the_end(app::Kestrel& k);
 // The transmitter keyed or let go: the station's word for it and the transmit
-// frame; what the window shows of it goes up through the hooks. Keying as the
-// operator does it, the digital squelch off first, is features::ptt_on.
+// frame; what the window shows of it goes up through the hooks. The operator's
+// keying, the digital squelch switched off first, is built on it above.
 void send_ptt(app::Kestrel& k, bool keyed);
 void query_squelch(app::Kestrel& k);
 void query_smeter(app::Kestrel& k);
