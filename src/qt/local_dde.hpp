@@ -23,7 +23,9 @@
 
 namespace kestrel::qt {
 
-// The line codec is plain C++ (platform/dde_wire.hpp); the transport speaks it.
+// The line codec and both halves of a conversation are plain C++
+// (platform/dde_wire.hpp, dde_client_stream.hpp, dde_server_conversation.hpp);
+// the transport moves their bytes.
 namespace dde_wire = platform::dde_wire;
 
 // How a call goes into the program (platform/dde.hpp).
