@@ -1,7 +1,6 @@
 #include "radio/modes.hpp"
 
 #include "app/messages.hpp"
-#include "radio/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/ft736.hpp"
 
@@ -52,7 +51,7 @@ bool is_fm(const std::string& word) {
 void rx_fm_controls(app::Kestrel& k, bool narrow) {
   auto& m = k.frm_main;
   if (narrow) {
-    features::aqs_disable(k);
+    if (k.hooks.aqs_off) k.hooks.aqs_off();
     m.frm_aqs.set_visible(false);
   }
   if (k.st.full_duplex == "ON") {
@@ -74,7 +73,7 @@ void rx_fm_controls(app::Kestrel& k, bool narrow) {
 
 void rx_other_controls(app::Kestrel& k) {
   auto& m = k.frm_main;
-  features::aqs_disable(k);
+  if (k.hooks.aqs_off) k.hooks.aqs_off();
   m.frm_aqs.set_visible(false);
   m.frm_aqs_on_off.set_enabled(false);
   m.cmd_aqs.set_enabled(false);
