@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "operating/frequencies.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
 namespace {
+
+using operating::select_band_option;
+using operating::send_rx_freq;
+using operating::send_tx_freq;
+using operating::set_band_availability;
+using operating::show_tx_freq;
 
 using Frames = std::vector<std::string>;
 
