@@ -105,6 +105,15 @@ struct Kestrel {
     // The serial line came back after CAT on was sent again: the program sends
     // the radio's state in the order start-up does.
     std::function<void()> radio_restored;
+    // What the window shows of the radio's link; the features that draw it fill these.
+    // The S-meter and the squelch-status replies, each before the readers above.
+    std::function<void(std::uint8_t)> show_smeter;
+    std::function<void(std::uint8_t)> show_squelch;
+    std::function<void(bool)> show_keying;   // the transmitter keyed (true) or let go
+    std::function<void()> show_link_health;  // the line's health or its port changed
+    // S-meter polling's timer runs (true) or stops; the program gives it the
+    // main window's timer, whose tick it wires to the polling round.
+    std::function<void(bool)> poll_timer;
   } hooks;
 
   // The S-meter log, held open while logging is on.

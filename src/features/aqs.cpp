@@ -5,6 +5,7 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
+#include "features/mox.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/ft736.hpp"
 
@@ -165,7 +166,7 @@ void aqs_send_message(app::Kestrel& k) {
     const std::size_t length = ft736::aqs_message_characters;
     text = padded(text.substr(0, length), length);
     radio::poll_pause(k);
-    radio::ptt_on(k);
+    ptt_on(k);
     send_short_command(k,
                        {byte_of(text[0]), byte_of(text[1]), byte_of(text[2]), op::message_part_1});
     send_short_command(k,
@@ -173,7 +174,7 @@ void aqs_send_message(app::Kestrel& k) {
     radio::send_frame(k, text_frame(text, 6, op::message_part_3));
     radio::send_frame(k, text_frame(text, 10, op::message_part_4(k.st.aqs_msg_slot)));
     pauses(k, 10);
-    radio::ptt_off(k);
+    ptt_off(k);
   }
   // The radio keeps four messages; each use of the button moves to the next.
   k.st.aqs_msg_slot = k.st.aqs_msg_slot + 1;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/kestrel.hpp"
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "radio/ft736.hpp"
 
 namespace kestrel::features {

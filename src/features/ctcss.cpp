@@ -4,7 +4,7 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/ft736.hpp"
 

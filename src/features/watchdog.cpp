@@ -2,6 +2,7 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
+#include "features/mox.hpp"
 #include "radio/cat_link.hpp"
 
 namespace kestrel::features {
@@ -54,7 +55,7 @@ void watchdog_tick(app::Kestrel& k) {
   status.set_caption("Watchdog");
   // The pauses keep the unkey clear of whatever frame came just before and after.
   radio::cat_pace(k);
-  radio::ptt_off(k);
+  ptt_off(k);
   radio::cat_pace(k);
   // The word stays up while the pauses and the unkey go out, unless something
   // else has written the status meanwhile.

@@ -6,6 +6,7 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
+#include "features/mox.hpp"
 #include "features/repeater.hpp"
 #include "links/external.hpp"
 #include "links/rigctl_caps.hpp"
@@ -262,10 +263,10 @@ int set_ptt(app::Kestrel& k, const Session& s, const std::string& text) {
   }
   if (!on && !keyed(k)) return ok;
   if (!on) {
-    radio::ptt_off(k);
+    features::ptt_off(k);
     return ok;
   }
-  radio::ptt_on(k);
+  features::ptt_on(k);
   k.features.rigctld.ptt = {s.id, k.features.mox.keyings};
   return ok;
 }
@@ -551,7 +552,7 @@ void client_connected(app::Kestrel& k) {
 void client_disconnected(app::Kestrel& k, const Session& session) {
   auto& st = k.st;
   if (session.id != 0 && clients_key(k) && k.features.rigctld.ptt.client == session.id) {
-    radio::ptt_off(k);
+    features::ptt_off(k);
     app::tell_operator(k,
                        "rigctld: the client that keyed the transmitter has gone: "
                        "transmitter unkeyed");

@@ -1,6 +1,6 @@
 #include "operating/arrangements.hpp"
 
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "operating/keypad.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/modes.hpp"
 

@@ -3,16 +3,17 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/aqs.hpp"
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "features/ctcss.hpp"
+#include "features/link_status.hpp"
 #include "features/repeater.hpp"
 #include "features/parallel_port.hpp"
+#include "features/smeter_display.hpp"
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
 #include "radio/cat_link.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/mode_buttons.hpp"
-#include "radio/smeter.hpp"
 #include "links/winorbit.hpp"
 #include "storage/config.hpp"
 #include "program/start_file.hpp"
@@ -59,7 +60,7 @@ void open_cat_port(Kestrel& k) {
   // Opening may end the program: the device is another KESTREL's, which the
   // platform has already said.
   const bool opened = port.open(k.st.comm_port);
-  radio::show_port_in_caption(k);
+  features::show_port_in_caption(k);
   if (opened || k.ended) return;
   message_box(k, "Cannot open the serial port " + port.device() + ": " + port.error() +
                      "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "
@@ -153,7 +154,7 @@ void initialise_station(Kestrel& k) {
   static constexpr Step steps[] = {
       set_version_and_menus,    reset_states,         reset_controls,
       open_cat_port,            switch_cat_on,        put_radio_in_known_state,
-      set_menus_from_settings,  load_aqs_data,        radio::apply_smeter_polling,
+      set_menus_from_settings,  load_aqs_data,        features::apply_smeter_polling,
       features::parport_startup, storage::apply_start_file,
   };
   for (Step step : steps) {

@@ -4,7 +4,10 @@
 #include "app/messages.hpp"
 #include "program/startup.hpp"
 #include "features/aqs.hpp"
+#include "features/cat_menu.hpp"
 #include "features/ctcss.hpp"
+#include "features/link_status.hpp"
+#include "features/mox.hpp"
 #include "links/event_timer.hpp"
 #include "operating/keypad.hpp"
 #include "features/parallel_port.hpp"
@@ -12,6 +15,7 @@
 #include "features/repeater.hpp"
 #include "operating/scratchpad.hpp"
 #include "features/setup_dialogs.hpp"
+#include "features/smeter_display.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
@@ -42,6 +46,13 @@ void wire_help_strip(Kestrel& k) {
   k.frm_main.help_sink = [&k](const std::string& text) { show_help(k, text); };
 }
 
+// S-meter polling runs on the main window's Timer1: the link starts and stops
+// it, and each tick is a polling round.
+void wire_polling_timer(Kestrel& k) {
+  k.hooks.poll_timer = [&k](bool run) { k.frm_main.Timer1.set_enabled(run); };
+  k.frm_main.Timer1.on_tick = [&k] { radio::poll_tick(k); };
+}
+
 }  // namespace
 
 void wire_all(Kestrel& k) {
@@ -49,6 +60,11 @@ void wire_all(Kestrel& k) {
   radio::wire_cat_link(k);
   operating::wire_mode_buttons(k);
   radio::wire_smeter(k);
+  wire_polling_timer(k);
+  features::wire_mox(k);
+  features::wire_cat_menu(k);
+  features::wire_link_status(k);
+  features::wire_smeter_display(k);
   tuning::wire_tuning(k);
   operating::wire_bands(k);
   tuning::wire_arrangements(k);

@@ -1,7 +1,6 @@
 #include "radio/cat_link.hpp"
 
 #include "app/messages.hpp"
-#include "radio/aqs_switch.hpp"
 #include "radio/ft736.hpp"
 #include "radio/link_health.hpp"
 
@@ -19,6 +18,10 @@ platform::Bytes bytes_of(const Frame& f) { return platform::Bytes(f.begin(), f.e
 // The port has bytes the line has not taken yet: nothing new goes to it, and
 // no pause starts, until it has passed them all on.
 bool port_holds_bytes(const app::Kestrel& k) { return k.svc.serial.bytes_to_write() > 0; }
+
+void run_poll_timer(app::Kestrel& k, bool run) {
+  if (k.hooks.poll_timer) k.hooks.poll_timer(run);
+}
 
 // What the transmitter is, as far as the frames handed to the port go.
 void note_keying(app::Kestrel& k, const platform::Bytes& bytes) {
@@ -137,12 +140,12 @@ void send_frame(app::Kestrel& k, const Frame& f) {
 
 void cat_pace(app::Kestrel& k) { enqueue(k, app::TransmitItem{}); }
 
-void poll_pause(app::Kestrel& k) { k.frm_main.Timer1.set_enabled(false); }
+void poll_pause(app::Kestrel& k) { run_poll_timer(k, false); }
 
 // Only on a quiet line: with frames still to go, the last of them to leave
 // starts the interval, so the first tick comes a full interval after it.
 void poll_resume(app::Kestrel& k) {
-  if (k.st.smeter_polling == "TRUE" && cat_idle(k)) k.frm_main.Timer1.set_enabled(true);
+  if (k.st.smeter_polling == "TRUE" && cat_idle(k)) run_poll_timer(k, true);
 }
 
 void write_raw(app::Kestrel& k, const Frame& f) {
@@ -166,7 +169,7 @@ bool transmitter_keyed(const app::Kestrel& k) {
 
 // A radio let go of while keyed would go on transmitting with nobody to unkey it.
 void cat_off(app::Kestrel& k) {
-  if (transmitter_keyed(k)) ptt_off(k);
+  if (transmitter_keyed(k)) send_ptt(k, false);
   send_frame(k, cat_off_frame);
 }
 
@@ -209,53 +212,10 @@ void give_up_the_end(app::Kestrel& k) {
                                            "stays under CAT control"));
 }
 
-void ptt_on(app::Kestrel& k) {
-  if (k.st.dsql_on == "ON") features::dsql_disable(k);
-  k.st.mox_on = "TRUE";
-  ++k.features.mox.keyings;
-  k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
-  k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 0));
-  send_frame(k, ptt_on_frame);
-}
-
-void ptt_off(app::Kestrel& k) {
-  k.st.mox_on = "FALSE";
-  k.frm_main.panel_mox.set_fore_colour(ui::rgb(255, 0, 0));
-  k.frm_main.panel_mox.set_back_colour(ui::rgb(255, 255, 255));
-  send_frame(k, ptt_off_frame);
-}
-
-void mox_pressed(app::Kestrel& k) {
-  auto& mox = k.features.mox;
-  mox.swallow_release = false;
-  // A press on a latched transmitter unkeys it, and its own release and double
-  // click key nothing again.
-  mox.press_unlatched = mox.latched && k.st.mox_on == "TRUE";
-  mox.latched = false;
-  if (mox.press_unlatched) return ptt_off(k);
-  ptt_on(k);
-}
-
-void mox_released(app::Kestrel& k) {
-  auto& mox = k.features.mox;
-  if (mox.swallow_release || mox.press_unlatched) {
-    mox.swallow_release = false;
-    return;
-  }
-  ptt_off(k);
-}
-
-void mox_double_clicked(app::Kestrel& k) {
-  auto& mox = k.features.mox;
-  mox.swallow_release = true;
-  if (mox.press_unlatched) return;
-  if (k.st.mox_on == "FALSE") {
-    ptt_on(k);
-    mox.latched = true;
-  } else {
-    ptt_off(k);
-    mox.latched = false;
-  }
+void send_ptt(app::Kestrel& k, bool keyed) {
+  k.st.mox_on = keyed ? "TRUE" : "FALSE";
+  if (k.hooks.show_keying) k.hooks.show_keying(keyed);
+  send_frame(k, keyed ? ptt_on_frame : ptt_off_frame);
 }
 
 void query_squelch(app::Kestrel& k) { send_frame(k, frame(ft736::op::read_squelch)); }
@@ -272,13 +232,6 @@ TrackerUpdate::TrackerUpdate(app::Kestrel& k) : k_(k), outer_(k.cat.tracker_upda
 }
 
 TrackerUpdate::~TrackerUpdate() { k_.cat.tracker_update = outer_; }
-
-void show_port_in_caption(app::Kestrel& k) {
-  const platform::SerialPort& port = k.svc.serial;
-  k.frm_main.set_caption(std::string(ui::main_window_caption) + " \u2014 " +
-                         (port.is_open() ? port.device() + link_health_title(k) : "no port open"));
-  k.frm_main.lbl_link_health.set_caption(link_health_text(k));
-}
 
 namespace {
 
@@ -301,7 +254,6 @@ void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_stall = [&k](bool stalled) { say_line_stall(k, stalled); };
   k.svc.serial.on_failure = [&k](const std::string& reason) {
     link_port_gone(k);
-    show_port_in_caption(k);
     k.cat.line_stalled = false;
     if (!k.cat.drop_reported) {
       k.cat.drop_reported = true;
@@ -317,7 +269,6 @@ void wire_cat_link(app::Kestrel& k) {
   // down: CAT on first, then the program's view of the radio again.
   k.svc.serial.on_restored = [&k] {
     link_port_back(k);
-    show_port_in_caption(k);
     if (k.cat.closed) return;
     k.cat.drop_reported = false;
     app::tell_operator(k, "The serial port " + k.svc.serial.device() +
@@ -330,26 +281,6 @@ void wire_cat_link(app::Kestrel& k) {
   };
   // Another device where the radio's was: the line stays down until the radio's own is back.
   k.svc.serial.on_refused = [&k](const std::string& text) { app::tell_operator(k, text); };
-  auto& m = k.frm_main;
-  m.menu_cat_disable.on_click = [&k] {
-    app::message_box(k,
-                     "Warning -- Turning the CAT interface off can cause the program to be out "
-                     "of sync with the RIG!");
-    cat_off(k);
-  };
-  m.menu_cat_enable.on_click = [&k] {
-    app::message_box(k, "Warning -- Screen may not agree with RIG!");
-    k.frm_main.CAT_DUP_ON.set_enabled(true);
-    k.frm_main.CAT_DUP_OFF.set_enabled(true);
-    cat_on(k);
-  };
-  m.CAT_DUP_ON.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_on)); };
-  m.CAT_DUP_OFF.on_click = [&k] { write_raw(k, frame(ft736::op::sat_mode_off)); };
-  // Held, the panel keys while the button is down. A double click (press,
-  // release, double click, release) latches transmit until the next press.
-  m.panel_mox.on_mouse_down = [&k] { mox_pressed(k); };
-  m.panel_mox.on_mouse_up = [&k] { mox_released(k); };
-  m.panel_mox.on_double_click = [&k] { mox_double_clicked(k); };
 }
 
 }  // namespace kestrel::radio

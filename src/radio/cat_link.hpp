@@ -31,6 +31,8 @@ void send_frame(app::Kestrel& k, const Frame& f);
 void send_bytes(app::Kestrel& k, const platform::Bytes& bytes, const std::string& unwritten);
 // Queues one extra pacing pause, with no frame.
 void cat_pace(app::Kestrel& k);
+// S-meter polling stops while frames wait, and runs again on a quiet line
+// while it is switched on; the polling timer is reached through the hooks.
 void poll_pause(app::Kestrel& k);
 void poll_resume(app::Kestrel& k);
 // Queues five bytes with no pause in front: out at once when nothing waits.
@@ -54,12 +56,10 @@ bool end_held_by_stalled_line(const app::Kestrel& k);
 // The end's frames have not left within the bound: what is lost is said, and
 // the link counts as idle, so the program ends.
 void give_up_the_end(app::Kestrel& k);
-void ptt_on(app::Kestrel& k);
-void ptt_off(app::Kestrel& k);
-// The MOX panel's mouse: held keys, a double click latches until the next press.
-void mox_pressed(app::Kestrel& k);
-void mox_released(app::Kestrel& k);
-void mox_double_clicked(app::Kestrel& k);
+// The transmitter keyed or let go: the station's word for it and the transmit
+// frame; what the window shows of it goes up through the hooks. The operator's
+// keying, the digital squelch switched off first, is built on it above.
+void send_ptt(app::Kestrel& k, bool keyed);
 void query_squelch(app::Kestrel& k);
 void query_smeter(app::Kestrel& k);
 
@@ -83,10 +83,8 @@ class TrackerUpdate {
   std::uint64_t outer_;
 };
 
-// The CAT menu and the MOX panel.
-// The main window's caption names the serial device the radio is on, or says
-// that no port is open: which line a station is on is seen at a glance.
-void show_port_in_caption(app::Kestrel& k);
+// The serial port's word that it has passed bytes on, has stalled, failed or
+// is back.
 void wire_cat_link(app::Kestrel& k);
 
 }  // namespace kestrel::radio

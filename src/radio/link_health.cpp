@@ -1,7 +1,6 @@
 #include "radio/link_health.hpp"
 
 #include "app/messages.hpp"
-#include "radio/cat_link.hpp"
 #include "radio/ft736.hpp"
 
 namespace kestrel::radio {
@@ -13,6 +12,10 @@ using State = LinkState;
 bool checking(State s) { return s != State::unchecked && s != State::port_gone; }
 
 bool in_trouble(State s) { return s == State::no_reply || s == State::not_understood; }
+
+void show_health(app::Kestrel& k) {
+  if (k.hooks.show_link_health) k.hooks.show_link_health();
+}
 
 // What the operator is told when the line turns from `was` to `now`; empty when
 // there is nothing to tell (the port's own handlers say it went and came back).
@@ -42,7 +45,7 @@ void become(app::Kestrel& k, State now) {
   if (health.state == now) return;
   const State was = health.state;
   health.state = now;
-  show_port_in_caption(k);
+  show_health(k);
   if (const std::string said = notice(k, was, now); !said.empty()) app::tell_operator(k, said);
 }
 
@@ -72,14 +75,18 @@ void link_answered(app::Kestrel& k) {
 
 void link_garbled(app::Kestrel& k) { k.link_health.garbled = true; }
 
+// The window shows the port too, so it is shown afresh whether or not the
+// health has changed with it.
 void link_port_gone(app::Kestrel& k) {
   start_counting(k);
   become(k, State::port_gone);
+  show_health(k);
 }
 
 void link_port_back(app::Kestrel& k) {
   start_counting(k);
   become(k, k.st.smeter_polling == "TRUE" ? State::waiting : State::unchecked);
+  show_health(k);
 }
 
 void link_polling(app::Kestrel& k, bool on) {
@@ -88,28 +95,6 @@ void link_polling(app::Kestrel& k, bool on) {
   become(k, on ? State::waiting : State::unchecked);
 }
 
-std::string link_health_text(const app::Kestrel& k) {
-  if (!k.svc.serial.is_open() && k.link_health.state != State::port_gone) return "no port open";
-  switch (k.link_health.state) {
-    case State::waiting:
-      return "waiting for the radio's first reply";
-    case State::answering:
-      return "the radio answers";
-    case State::no_reply:
-      return "no reply from the radio";
-    case State::not_understood:
-      return "the radio's replies are not understood";
-    case State::port_gone:
-      return "the serial port is gone";
-    case State::unchecked:
-      return "not checked: S-meter polling is off";
-  }
-  return {};
-}
-
-std::string link_health_title(const app::Kestrel& k) {
-  if (!in_trouble(k.link_health.state)) return {};
-  return " \u2014 " + link_health_text(k);
-}
+bool link_in_trouble(const app::Kestrel& k) { return in_trouble(k.link_health.state); }
 
 }  // namespace kestrel::radio

@@ -2,11 +2,9 @@
 // answers the squelch and S-meter queries of every polling round, so a line
 // silent for a few rounds has no radio listening on it (switched off, the cable
 // out), and bytes that make no reply point at the baud rate or the cable. Each
-// change is told to the operator once, and the title and the status line show
-// the health as it stands.
+// change is told to the operator once, and goes up through the hooks to what
+// the window shows of the line.
 #pragma once
-
-#include <string>
 
 #include "app/kestrel.hpp"
 
@@ -23,17 +21,14 @@ void link_polled(app::Kestrel& k);
 void link_answered(app::Kestrel& k);
 // Bytes came back that make no reply of the radio's (wrong length or kind).
 void link_garbled(app::Kestrel& k);
-// The serial port went away, or is open again.
+// The serial port went away, or is open again: the window shows the port afresh.
 void link_port_gone(app::Kestrel& k);
 void link_port_back(app::Kestrel& k);
-// S-meter polling was switched on or off (start-up, the S-Meter menu): with it
+// S-meter polling was switched on or off (at start-up or by the operator): with it
 // off nothing asks the radio, so its silence means nothing.
 void link_polling(app::Kestrel& k, bool on);
 
-// The health in a few words, as the status line shows it.
-std::string link_health_text(const app::Kestrel& k);
-// What the title carries after the port: " — no reply from the radio" while
-// the radio is not heard, nothing while all is well or cannot be known.
-std::string link_health_title(const app::Kestrel& k);
+// The radio is not heard: polling rounds go unanswered, or its replies are not understood.
+bool link_in_trouble(const app::Kestrel& k);
 
 }  // namespace kestrel::radio

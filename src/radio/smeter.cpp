@@ -1,7 +1,5 @@
 #include "radio/smeter.hpp"
 
-#include <string>
-
 #include "radio/cat_link.hpp"
 #include "radio/link_health.hpp"
 #include "radio/reply_splitter.hpp"
@@ -10,49 +8,17 @@ namespace kestrel::radio {
 
 namespace {
 
-constexpr double gauge_per_meter_unit = 1.3;
-
 void smeter_reply(app::Kestrel& k, std::uint8_t v) {
   k.st.smeter_byte = v;
-  // Kept current whether or not the diagnostic window shows: a client of the
-  // Info topic reads it after each step, as it reads the busy value.
-  k.frm_diagnostic.txt_meter_value.set_text(std::to_string(v));
-  k.frm_main.Guage_s_meter.set_fvalue(gauge_per_meter_unit * v);
+  if (k.hooks.show_smeter) k.hooks.show_smeter(v);
   if (k.hooks.smeter_reading) k.hooks.smeter_reading(v);
   if (k.hooks.disc_afc_correct) k.hooks.disc_afc_correct(v);
 }
 
 void squelch_reply(app::Kestrel& k, std::uint8_t v) {
   k.st.squelch_byte = v;
-  bool busy = v > 0;
-  k.frm_diagnostic.txt_busy_value.set_text(busy ? "1" : "0");
-  k.frm_main.Guage_s_meter.set_back_colour(busy ? ui::colour::green
-                                                : ui::colour::window_background);
+  if (k.hooks.show_squelch) k.hooks.show_squelch(v);
   if (k.hooks.squelch_reading) k.hooks.squelch_reading(v);
-}
-
-void show_polling(app::Kestrel& k, bool on) {
-  auto& m = k.frm_main;
-  m.menu_s_meter_enabled.set_checked(on);
-  m.menu_s_meter_disabled.set_checked(!on);
-  m.frm_s_meter.set_enabled(on);
-  m.Guage_s_meter.set_enabled(on);
-  if (!on) m.Guage_s_meter.set_back_colour(ui::colour::light_grey);
-}
-
-void menu_enabled(app::Kestrel& k) {
-  k.st.smeter_polling = "TRUE";
-  apply_smeter_polling(k);
-}
-
-// Unlike start-up, switching polling off from the menu leaves the logging menu
-// (and a running log) alone.
-void menu_disabled(app::Kestrel& k) {
-  k.frm_main.Guage_s_meter.set_fvalue(0);
-  show_polling(k, false);
-  poll_pause(k);
-  k.st.smeter_polling = "FALSE";
-  link_polling(k, false);
 }
 
 }  // namespace
@@ -99,10 +65,8 @@ void handle_reply(app::Kestrel& k) {
   if (understood) link_answered(k);
 }
 
-void apply_smeter_polling(app::Kestrel& k) {
+void apply_polling(app::Kestrel& k) {
   bool on = k.st.smeter_polling == "TRUE";
-  show_polling(k, on);
-  k.frm_main.menu_s_meter_logging.set_enabled(on);
   if (on)
     poll_resume(k);
   else
@@ -111,10 +75,7 @@ void apply_smeter_polling(app::Kestrel& k) {
 }
 
 void wire_smeter(app::Kestrel& k) {
-  k.frm_main.Timer1.on_tick = [&k] { poll_tick(k); };
   k.svc.serial.on_receive = [&k] { handle_reply(k); };
-  k.frm_main.menu_s_meter_enabled.on_click = [&k] { menu_enabled(k); };
-  k.frm_main.menu_s_meter_disabled.on_click = [&k] { menu_disabled(k); };
 }
 
 }  // namespace kestrel::radio

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/text.hpp"
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 #include "tuning/on_two_metres.hpp"
 
 namespace kestrel::features {

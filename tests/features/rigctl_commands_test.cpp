@@ -2,6 +2,7 @@
 // transcripts, the answers on the wire and the controls they leave behind.
 #include "links/rigctl_commands.hpp"
 
+#include "features/mox.hpp"
 #include "features/operating.hpp"
 #include "features/repeater.hpp"
 #include "links/external.hpp"
@@ -399,8 +400,8 @@ TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
       {"unkeyed itself", [](RigctlClient& t, Session&) { t.send("T 0"); }, {}},
       {"the watchdog unkeyed, the operator keyed MOX",
        [](RigctlClient& t, Session&) {
-         radio::ptt_off(t.r.k);
-         radio::mox_pressed(t.r.k);
+         features::ptt_off(t.r.k);
+         features::mox_pressed(t.r.k);
        },
        {}},
       {"another client keyed after it",
@@ -414,7 +415,7 @@ TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
        {}},
   };
   for (const PttKey& c : cases) {
-    radio::ptt_off(r.k);
+    features::ptt_off(r.k);
     Session other{2};
     client_connected(r.k);
     ASSERT_EQ(send("T 1"), "RPRT 0\n") << c.story;
@@ -430,7 +431,7 @@ TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
 }
 
 TEST_F(RigctlClient, TheOperatorsOwnKeyIsNotTouchedWhenAClientGoes) {
-  radio::mox_pressed(r.k);
+  features::mox_pressed(r.k);
   EXPECT_EQ(send("T 1 t"), "RPRT 0\n1\n") << "keyed already";
   r.take_frames();
   client_disconnected(r.k, session);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "features/mox.hpp"
 #include "links/event_timer.hpp"
 #include "program/startup.hpp"
 #include "support/fakes.hpp"
@@ -41,7 +42,7 @@ TEST(CatLink, PollingRestartsAfterEveryFrameOnlyWhenEnabled) {
   r.k.st.smeter_polling = "FALSE";
   poll_pause(r.k);
   cat_on(r.k);
-  ptt_on(r.k);
+  features::ptt_on(r.k);
   EXPECT_FALSE(timer.enabled());
 }
 
@@ -105,7 +106,7 @@ TEST(CatLink, KeyingWithDigitalSquelchOnSwitchesItOffFirst) {
   test::Rig r;
   r.k.st.dsql_on = "ON";
   r.k.frm_main.panel_mox.set_visible(false);
-  ptt_on(r.k);
+  features::ptt_on(r.k);
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 08"}));
   EXPECT_EQ(r.k.st.dsql_on, "OFF");
   EXPECT_TRUE(r.k.frm_main.panel_mox.visible());
@@ -187,7 +188,7 @@ TEST(CatLink, EveryEndOfCatControlUnkeysAKeyedTransmitterFirst) {
        [](app::Kestrel& k) { k.frm_main.panel_mox.double_click(); },
        {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
       {"keyed and unkeyed",
-       [](app::Kestrel& k) { ptt_on(k), ptt_off(k); },
+       [](app::Kestrel& k) { features::ptt_on(k), features::ptt_off(k); },
        {"00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}},
       {"never keyed", [](app::Kestrel&) {}, {"00 00 00 00 80"}},
   };

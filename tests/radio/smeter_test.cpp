@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "features/smeter_display.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
@@ -167,7 +168,7 @@ TEST(Polling, DisabledNeverSendsQueriesAndFramesDoNotRestartIt) {
   test::Rig r;
   auto& m = r.k.frm_main;
   r.k.st.smeter_polling = "FALSE";
-  apply_smeter_polling(r.k);
+  features::apply_smeter_polling(r.k);
   expect_polling(m, false);
   EXPECT_FALSE(m.menu_s_meter_logging.enabled());
   r.k.st.tx_freq_mhz = 145.9;
@@ -182,7 +183,7 @@ TEST(Polling, DisabledNeverSendsQueriesAndFramesDoNotRestartIt) {
 TEST(Polling, EnabledAtStartUpStartsTheTimer) {
   test::Rig r;
   r.k.st.smeter_polling = "TRUE";
-  apply_smeter_polling(r.k);
+  features::apply_smeter_polling(r.k);
   expect_polling(r.k.frm_main, true);
   EXPECT_TRUE(r.k.frm_main.menu_s_meter_logging.enabled());
   EXPECT_TRUE(r.frames().empty());
@@ -192,7 +193,7 @@ TEST(Polling, MenuItemsSwitchPollingAndLeaveTheLogMenuOnDisable) {
   test::Rig r;
   auto& m = r.k.frm_main;
   r.k.st.smeter_polling = "TRUE";
-  apply_smeter_polling(r.k);
+  features::apply_smeter_polling(r.k);
   m.Guage_s_meter.set_fvalue(50);
   m.menu_s_meter_disabled.click();
   EXPECT_EQ(r.k.st.smeter_polling, "FALSE");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "features/aqs.hpp"
+#include "features/mox.hpp"
+#include "features/smeter_display.hpp"
 #include "program/startup.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/smeter.hpp"
@@ -213,7 +215,7 @@ TEST_F(HeldLine, PollingStartsAFullIntervalAfterTheLastFrameHasLeftThePort) {
   send_frame(k, frame(0x0E));
   r.pacer.finish();
   const auto starts = timer.starts();
-  apply_smeter_polling(k);  // the operator switches polling on meanwhile
+  features::apply_smeter_polling(k);  // the operator switches polling on meanwhile
   EXPECT_FALSE(timer.enabled()) << "the frame is still with the port";
   r.serial.release();
   EXPECT_TRUE(timer.enabled());
@@ -263,7 +265,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
   r.serial.release();
-  ptt_on(k);
+  features::ptt_on(k);
   r.pacer.finish();  // the key is with the port
   app::close_main_window(k);
   EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";

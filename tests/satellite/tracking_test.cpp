@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "features/mox.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
 #include "satellite/satellite_rig.hpp"
@@ -229,11 +230,11 @@ TEST_F(Discriminator, RevMovesTheUplinkWithTheDownlink) {
 }
 
 TEST_F(Discriminator, NothingWhileKeyedWithoutASignalOrWithAfcOff) {
-  radio::ptt_on(r.k);
+  features::ptt_on(r.k);
   r.take_frames();
   reply(10, 0xF7);
   EXPECT_TRUE(r.take_frames().empty()) << "keyed: the meter reads the transmitter";
-  radio::ptt_off(r.k);
+  features::ptt_off(r.k);
   reply(0, 0xE7);
   r.take_frames();
   reply(10, 0xF7);

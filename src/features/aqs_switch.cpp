@@ -1,4 +1,4 @@
-#include "radio/aqs_switch.hpp"
+#include "features/aqs_switch.hpp"
 
 #include "radio/cat_link.hpp"
 #include "radio/ft736.hpp"
