@@ -11,7 +11,7 @@
 #include "features/repeater.hpp"
 #include "links/rigctl_commands.hpp"
 #include "links/rigctl_protocol.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 
 namespace kestrel::features {
 namespace {
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Notice{"ARefusedReceiveFrequency",
                [](Notices& t) {
                  t.st.rx_freq_mhz = 28.5;
-                 radio::send_rx_freq(t.r.k);
+                 operating::send_rx_freq(t.r.k);
                },
                "Receive frequency not sent: the radio cannot be set to 28.50000 MHz"},
         Notice{"ARefusedRepeaterOffset",
