@@ -1,103 +1,107 @@
-// The local DDE server as any program of the user reaches it: each input is
-// everything one client writes on its connection before it stops writing. The
-// server serves frm_diagnostic as KESTREL|Info, as the program does, so every
-// request, advise and poke it accepts runs the program's own code; the client
-// reads until the server has carried out what it sent and closed.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+// The DDE server's line protocol as any program of the user speaks it: each
+// input is everything one client writes on its connection before it stops
+// writing, read by the server's own conversation in the pieces the local
+// transport hands over. The server serves frm_diagnostic as KESTREL|Info, as the
+// program does, so every request, advise and poke it accepts runs the program's
+// own code. Whatever the input, the server answers only in lines the protocol
+// allows.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include <QCoreApplication>
-#include <cstring>
-#include <filesystem>
-
-#include "links/dde_info.hpp"
 #include "fuzz_rig.hpp"
-#include "qt/local_dde.hpp"
+#include "links/dde_info.hpp"
+#include "platform/dde_server_conversation.hpp"
+#include "platform/dde_wire.hpp"
 
 using namespace kestrel;
 
 namespace {
 
+// The service with the one conversation of the input on it.
+class ConversationServer : public platform::DdeServer {
+ public:
+  std::unique_ptr<platform::DdePublication> serve(const std::string&, const std::string& topic,
+                                                  platform::DdeProvider& provider,
+                                                  std::string&) override {
+    topics[platform::dde_folded(topic)] = &provider;
+    return std::make_unique<Publication>(*this, platform::dde_folded(topic));
+  }
+
+  platform::DdeTopics topics;
+  platform::DdeServerConversation* current = nullptr;
+
+ private:
+  class Publication : public platform::DdePublication {
+   public:
+    Publication(ConversationServer& server, std::string topic)
+        : server_(server), topic_(std::move(topic)) {}
+    void notify(const std::string& item, const std::string& value) override {
+      if (server_.current && server_.current->is_on(topic_)) server_.current->notify(item, value);
+    }
+
+   private:
+    ConversationServer& server_;
+    std::string topic_;
+  };
+};
+
 struct Served {
   Served() {
-    static int argc = 1;
-    static char name[] = "fuzz-dde";
-    static char* argv[] = {name, nullptr};
-    app = new QCoreApplication(argc, argv);
-    char dir_template[] = "/tmp/kestrel-fuzz-dde-XXXXXX";
-    if (!::mkdtemp(dir_template)) fuzz::finding("no directory for the socket");
-    dir = dir_template;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(served().dir, ec);
-    });
-    // Each transaction as one event of the program: its hot links are brought
-    // up to date when it ends, as the program's dispatcher does.
-    server = new qt::LocalDdeServer(dir / "kestrel-dde", [this](const std::function<void()>& call) {
-      call();
-      if (info) info->items.push_changes();
-    });
     std::string error;
-    info = app::serve_info(*server, fuzz::rig().k.frm_diagnostic, error).release();
+    info = app::serve_info(server, fuzz::rig().k.frm_diagnostic, error).release();
     if (!info) fuzz::finding("KESTREL|Info cannot be served: " + error);
-    socket = server->socket_of(ui::DiagnosticWindow::dde_service);
   }
-  static Served& served();
+  // Each transaction as one event of the program: its hot links are brought up
+  // to date when it ends, as the program's dispatcher does.
+  void deliver(const std::function<void()>& call) const {
+    call();
+    info->items.push_changes();
+  }
 
-  QCoreApplication* app;
-  std::filesystem::path dir, socket;
-  qt::LocalDdeServer* server;
+  ConversationServer server;
   app::InfoServer* info = nullptr;
 };
 
-Served& Served::served() {
-  static Served* s = new Served;
-  return *s;
-}
-
-int connect_to(const std::filesystem::path& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-    fuzz::finding("cannot connect to " + path.string() + ": " + std::strerror(errno));
-  return fd;
+// Every line the server sends has three well-formed fields and fits the limit.
+void check_answer(const std::string& out) {
+  for (std::size_t from = 0; from < out.size();) {
+    const std::size_t lf = out.find('\n', from);
+    if (lf == std::string::npos) fuzz::finding("an answer without its line feed: " + out);
+    if (lf + 1 - from > platform::dde_wire::max_line) fuzz::finding("an answer too long");
+    const std::string_view line = std::string_view(out).substr(from, lf - from);
+    std::optional<std::vector<std::string>> fields = platform::dde_wire::split(line);
+    if (!fields || fields->size() != 3) fuzz::finding("a malformed answer: " + std::string(line));
+    from = lf + 1;
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Served& s = Served::served();
+  static Served* s = new Served;  // never destroyed: the run ends by exit
   fuzz::FuzzRig& r = fuzz::rig();
-  const int fd = connect_to(s.socket);
-  std::size_t sent = 0;
-  bool writing = true, open = true;
-  char buf[65536];
-  // Writes what it can, reads what came back and lets the server run, until the
-  // server has closed its end. A server that never does is a hang libFuzzer reports.
-  while (open) {
-    if (writing && sent < size) {
-      const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-      if (n > 0) sent += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) writing = false;  // closed on us
+  const std::string input = fuzz::text_of(data, size);
+  platform::DdeServerConversation talk(s->server.topics,
+                                       [](const std::function<void()>& call) { s->deliver(call); });
+  s->server.current = &talk;
+  // As the transport reads a socket: more bytes only while no complete line is
+  // held, and no more than the conversation takes. Once the client has stopped
+  // writing, its complete lines are carried out and a half line dies with it.
+  std::size_t at = 0;
+  while (talk.ready()) {
+    if (!talk.has_line() && at < input.size()) {
+      const std::size_t n = std::min(talk.room(), input.size() - at);
+      talk.received(std::string_view(input).substr(at, n));
+      at += n;
     }
-    if (writing && sent == size) {
-      ::shutdown(fd, SHUT_WR);
-      writing = false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0) {
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) open = false;
-    }
+    const bool carried_out = talk.next();
+    check_answer(talk.take_output());
+    if (!carried_out && (at == input.size() || !talk.ready())) break;
   }
-  ::close(fd);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  s->server.current = nullptr;
   r.check_frames();
   return 0;
 }

@@ -14,9 +14,9 @@ namespace kestrel::app {
 struct FeatureState {
   struct Bands {
     // True while send_rx_freq runs the click action of the band button it brings
-    // in line; the frame sent from inside that action does not realign the band
-    // again, so band frequencies stored outside their own band cannot recurse
-    // without end.
+    // in line: the action leaves the band's frame to send_rx_freq, and a frame
+    // the tuning bar sends from inside it does not realign the band again, so
+    // band frequencies stored outside their own band cannot recurse without end.
     bool alignment_running = false;
   } bands;
 

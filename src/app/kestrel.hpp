@@ -94,8 +94,8 @@ struct Kestrel {
     std::function<void(std::uint8_t)> squelch_reading;   // every squelch-status reply
     std::function<void(std::uint8_t)> disc_afc_correct;  // every S-meter reply
     std::function<void(const platform::Bytes&)> aqs_message;  // 15-byte blocks while AQS is on
-    // A receive mode without AQS switches it off; the AQS feature fills it.
-    std::function<void()> aqs_off;
+    // The radio's module settings changed: the band buttons follow. Operating fills it.
+    std::function<void()> modules_changed;
     // Operating the station ends the links that live above it through these;
     // the links fill them.
     std::function<void()> winorbit_stop;

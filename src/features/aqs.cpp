@@ -215,7 +215,6 @@ void wire_aqs(app::Kestrel& k) {
   };
   m.Setup_read_group_file.on_click = [&k] { load_from_menu(k, aqs_group_file, aqs_load_groups); };
   k.hooks.aqs_message = [&k](const platform::Bytes& block) { aqs_receive_message(k, block); };
-  k.hooks.aqs_off = [&k] { aqs_disable(k); };
 }
 
 }  // namespace kestrel::features

@@ -8,7 +8,6 @@
 #include "app/text.hpp"
 #include "features/aqs.hpp"
 #include "features/parallel_port.hpp"
-#include "radio/frequency.hpp"
 
 namespace kestrel::features {
 
@@ -233,7 +232,7 @@ void timezone_ok(app::Kestrel& k) {
 void rig_setup_ok(app::Kestrel& k) {
   k.frm_rig_setup.hide();
   // The converter's 13 cm button is left to the converter dialog and the next start.
-  radio::set_band_availability(k);
+  if (k.hooks.modules_changed) k.hooks.modules_changed();
 }
 
 void rx_conv_ok(app::Kestrel& k) {

@@ -1,14 +1,12 @@
 #include "links/external.hpp"
 
-#include <optional>
-
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "operating/priority.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
+#include "operating/frequencies.hpp"
 #include "radio/frequency.hpp"
-#include "radio/ft736.hpp"
 #include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
@@ -104,17 +102,16 @@ void external_frequency(app::Kestrel& k) {
   const double mhz = app::leading_number(text);
   // Checked before anything goes out: a value the four bytes cannot carry must
   // change neither the arrangement nor the band, and the record keeps what the
-  // radio really has. Terrestrial 13 cm is received through the converter.
-  const std::optional<radio::ft736::Band> band = radio::ft736::band_of(mhz);
-  const bool converter = band && radio::ft736::through_converter(radio::ft736::facts_of(*band));
-  if (!radio::encode_frequency(converter ? mhz - k.st.rx_conv_factor_mhz : mhz)) {
+  // radio really has. It goes out in terrestrial operation, where its band
+  // decides whether the converter carries it.
+  if (!radio::receive_bytes(k, mhz, radio::band_needs_converter(mhz))) {
     app::tell_operator(k, "Receive frequency not sent: the radio cannot be set to " +
                               app::freq_text(mhz) + " MHz");
     return;
   }
   if (in_full_duplex(k)) tuning::normal_operation(k);
   k.st.rx_freq_mhz = mhz;
-  radio::send_rx_freq(k);
+  operating::send_rx_freq(k);
   query_status(k);
 }
 

@@ -11,7 +11,9 @@
 #include "links/external.hpp"
 #include "links/rigctl_caps.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/frequencies.hpp"
 #include "operating/memory_recall.hpp"
+#include "operating/mode_buttons.hpp"
 #include "operating/quick_tune.hpp"
 #include "radio/cat_link.hpp"
 #include "radio/frequency.hpp"
@@ -22,8 +24,8 @@ namespace kestrel::features::rigctl {
 
 namespace {
 
+using operating::ModeButtons;
 using ui::Control;
-using ui::MainWindow;
 namespace ft736 = radio::ft736;
 
 enum class Side { receive, transmit };
@@ -39,34 +41,9 @@ std::optional<Side> side_named(const std::string& vfo) {
 
 bool names_current(const std::string& vfo) { return vfo == "currVFO" || vfo == "VFO"; }
 
-// The radio's mode words are Hamlib's tokens as well. A passband narrower than
-// the one Hamlib's FT-736R backend reports asks for the narrow form.
-struct Mode {
-  std::string_view word;
-  Control MainWindow::*rx_button;
-  Control MainWindow::*tx_button;
-  const ft736::Mode* narrow;  // the narrow form of the same mode, if it has one
-};
-
-constexpr Mode modes[] = {
-    {ft736::mode::fm.word, &MainWindow::OPT_RX_FM, &MainWindow::opt_tx_fm, &ft736::mode::fmn},
-    {ft736::mode::fmn.word, &MainWindow::opt_rx_fm_n, &MainWindow::opt_tx_fm_n, nullptr},
-    {ft736::mode::cw.word, &MainWindow::OPT_RX_CW, &MainWindow::opt_tx_cw, &ft736::mode::cwn},
-    {ft736::mode::cwn.word, &MainWindow::opt_rx_cw_n, &MainWindow::opt_tx_cw_n, nullptr},
-    {ft736::mode::usb.word, &MainWindow::OPT_RX_USB, &MainWindow::opt_tx_usb, nullptr},
-    {ft736::mode::lsb.word, &MainWindow::OPT_RX_LSB, &MainWindow::opt_tx_lsb, nullptr},
-};
-static_assert(std::size(modes) == ft736::modes.size(), "a button pair for every mode");
-
 int passband_hz(std::string_view word) {
   const HamlibMode* mode = find_hamlib_mode(word);
   return mode ? mode->passband_hz : 0;
-}
-
-const Mode* find_mode(std::string_view word) {
-  for (const Mode& m : modes)
-    if (word == m.word) return &m;
-  return nullptr;
 }
 
 // Hamlib's passband -1 means "as it is": a narrow mode stays narrow.
@@ -80,15 +57,17 @@ std::optional<long long> passband_of(const std::string& text) {
 }
 
 // The KESTREL mode for a Hamlib mode and passband, given the mode now in force.
-const Mode* mode_for(const std::string& token, const std::string& passband_text,
-                     const std::string& current) {
-  const Mode* mode = find_mode(token);
+// The radio's mode words are Hamlib's tokens as well. A passband narrower than
+// the one Hamlib's FT-736R backend reports asks for the narrow form.
+const ModeButtons* mode_for(const std::string& token, const std::string& passband_text,
+                            const std::string& current) {
+  const ModeButtons* mode = operating::find_mode_buttons(token);
   std::optional<long long> passband = passband_of(passband_text);
   if (!mode || !passband) return nullptr;
   if (!mode->narrow) return mode;
-  const Mode* narrow = find_mode(mode->narrow->word);
-  if (*passband == passband_unchanged) return current == narrow->word ? narrow : mode;
-  return *passband > 0 && *passband < passband_hz(mode->word) ? narrow : mode;
+  const ModeButtons* narrow = operating::find_mode_buttons(mode->narrow->word);
+  if (*passband == passband_unchanged) return current == narrow->mode->word ? narrow : mode;
+  return *passband > 0 && *passband < passband_hz(mode->mode->word) ? narrow : mode;
 }
 
 std::vector<std::string> mode_values(const std::string& word) {
@@ -121,13 +100,8 @@ double transmit_mhz(const app::Kestrel& k) {
   return full_duplex(k) || split(k) ? k.st.tx_freq_mhz : shifted_mhz(k);
 }
 
-// The four bytes a receive frequency goes out as, through the converter or not.
-std::optional<radio::Bcd> receive_bytes(const app::Kestrel& k, double mhz, bool converter) {
-  return radio::encode_frequency(converter ? mhz - k.st.rx_conv_factor_mhz : mhz);
-}
-
 Control* selected_band(app::Kestrel& k) {
-  for (const radio::BandButton& b : radio::band_buttons)
+  for (const operating::BandButton& b : operating::band_buttons)
     if (Control& band = k.frm_main.*b.button; band.checked()) return &band;
   return nullptr;
 }
@@ -140,7 +114,7 @@ void tune_receive_side(app::Kestrel& k, double mhz, bool converter) {
     storage::update_band_freq(k, app::shortest(mhz));
     const Control* band = selected_band(k);
     st.rx_freq_mhz = mhz;
-    radio::select_band_option(k);
+    operating::select_band_option(k);
     // The 13 cm button always starts from the bottom of the band.
     if (selected_band(k) != band && !converter) return;
   }
@@ -152,22 +126,20 @@ int set_receive(app::Kestrel& k, double mhz) {
   const bool duplex = full_duplex(k);
   // Outside full duplex the band follows the frequency, and 13 cm is received
   // through the converter.
-  const std::optional<ft736::Band> band = ft736::band_of(mhz);
-  const bool converter =
-      duplex ? st.rx_conv_on == "ON" : band && ft736::through_converter(ft736::facts_of(*band));
-  const std::optional<radio::Bcd> wanted = receive_bytes(k, mhz, converter);
+  const bool converter = radio::receive_converter_for(k, mhz);
+  const std::optional<radio::Bcd> wanted = radio::receive_bytes(k, mhz, converter);
   if (!wanted) return invalid_parameter;
-  const bool converter_now = st.rx_conv_on == "ON";
+  const bool converter_now = radio::receive_converter_on(k);
   const bool unsent = duplex && k.features.rigctld.unsent.rx_freq;
   if (!unsent && converter == converter_now &&
-      receive_bytes(k, st.rx_freq_mhz, converter_now) == wanted)
+      radio::receive_bytes(k, st.rx_freq_mhz, converter_now) == wanted)
     return ok;
   k.features.rigctld.unsent.rx_freq = false;
   tune_receive_side(k, mhz, converter);
   // In split the radio's shift carries the transmit frequency along.
   if (split(k)) {
     st.tx_freq_mhz = st.uplink_at_sat = shifted_mhz(k);
-    k.frm_main.txt_Transmit.set_caption(app::freq_text(st.tx_freq_mhz));
+    operating::show_tx_freq(k);
   }
   return ok;
 }
@@ -217,10 +189,10 @@ int set_frequency(app::Kestrel& k, Side side, const std::string& text) {
 
 int set_receive_mode(app::Kestrel& k, const std::string& token, const std::string& passband) {
   auto& st = k.st;
-  const Mode* mode = mode_for(token, passband, st.rx_mode);
+  const ModeButtons* mode = mode_for(token, passband, st.rx_mode);
   if (!mode) return invalid_parameter;
   const bool unsent = full_duplex(k) && k.features.rigctld.unsent.rx_mode;
-  if (!unsent && st.rx_mode == mode->word) return ok;
+  if (!unsent && st.rx_mode == mode->mode->word) return ok;
   k.features.rigctld.unsent.rx_mode = false;
   (k.frm_main.*mode->rx_button).click();
   return ok;
@@ -228,11 +200,11 @@ int set_receive_mode(app::Kestrel& k, const std::string& token, const std::strin
 
 int set_transmit_mode(app::Kestrel& k, const std::string& token, const std::string& passband) {
   auto& st = k.st;
-  const Mode* mode = mode_for(token, passband, st.tx_mode);
+  const ModeButtons* mode = mode_for(token, passband, st.tx_mode);
   if (!mode) return invalid_parameter;
   // Outside full duplex the radio transmits in its one mode.
   if (!full_duplex(k)) return rejected;
-  if (!k.features.rigctld.unsent.tx_mode && st.tx_mode == mode->word) return ok;
+  if (!k.features.rigctld.unsent.tx_mode && st.tx_mode == mode->mode->word) return ok;
   k.features.rigctld.unsent.tx_mode = false;
   (k.frm_main.*mode->tx_button).click();
   return ok;

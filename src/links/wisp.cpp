@@ -3,7 +3,8 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/mode_buttons.hpp"
 #include "radio/modes.hpp"
 #include "links/antenna.hpp"
 #include "links/link_boxes.hpp"
@@ -48,21 +49,21 @@ void follow_wisp_line(app::Kestrel& k, const WispTokens& t) {
   // Only what moved goes to the radio: a new downlink is one receive frame.
   if (uplink != 0 && uplink != st.tx_freq_mhz) {
     st.tx_freq_mhz = uplink;
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
   }
   if (downlink != 0 && downlink != st.rx_freq_mhz) {
     st.rx_freq_mhz = downlink;
-    radio::send_rx_freq(k);
+    operating::send_rx_freq(k);
   }
   const std::string up_mode = wisp_mode(t[uplink_mode]);
   if (radio_mode(up_mode) && up_mode != st.tx_mode) {
     st.tx_mode = up_mode;
-    radio::send_tx_mode(k);
+    operating::send_tx_mode(k);
   }
   const std::string down_mode = wisp_mode(t[downlink_mode]);
   if (radio_mode(down_mode) && down_mode != st.rx_mode) {
     st.rx_mode = down_mode;
-    radio::send_rx_mode(k);
+    operating::send_rx_mode(k);
   }
 }
 

@@ -4,9 +4,9 @@
 #include "operating/keypad.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 #include "radio/ft736.hpp"
-#include "radio/modes.hpp"
+#include "operating/mode_buttons.hpp"
 #include "operating/tracking.hpp"
 
 namespace kestrel::tuning {
@@ -66,7 +66,7 @@ void restore_terrestrial(app::Kestrel& k) {
   m.txt_status.set_caption("");
   m.cmd_sat_mode.set_back_colour(ui::colour::light_grey);
   leave_full_duplex(k);
-  radio::hide_tx_mode(k);
+  operating::hide_tx_mode(k);
 
   m.frm_afc.set_caption("AFC");
   m.OPT_AFC_ON.set_enabled(false);
@@ -90,8 +90,8 @@ void restore_terrestrial(app::Kestrel& k) {
 
   restore_saved_terrestrial(k);
   show_scratch_entry(k);
-  radio::send_rx_mode(k);
-  radio::send_rx_freq(k);
+  operating::send_rx_mode(k);
+  operating::send_rx_freq(k);
 }
 
 void satellite_operation(app::Kestrel& k) {
@@ -112,7 +112,7 @@ void satellite_operation(app::Kestrel& k) {
   m.txt_downlink_at_bird.set_text("Unknown");
 
   m.frm_locked_tuning.set_visible(true);
-  radio::show_tx_mode(k);
+  operating::show_tx_mode(k);
 
   m.cmd_repeater.set_enabled(false);
   m.cmd_timer.set_enabled(true);

@@ -9,9 +9,9 @@
 #include "features/parallel_port.hpp"
 #include "features/repeater.hpp"
 #include "operating/arrangements.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 #include "radio/ft736.hpp"
-#include "radio/modes.hpp"
+#include "operating/mode_buttons.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::storage {
@@ -41,11 +41,11 @@ void memory_ok(app::Kestrel& k) {
 // that order; the amount only when the memory shifts at all.
 void send_memory(app::Kestrel& k, const Memory& mem) {
   auto& st = k.st;
-  radio::send_rx_freq(k);
+  operating::send_rx_freq(k);
   // A band switch on the way (13 cm has no return slot) may have left the
   // reference at the band's own frequency: tuning starts from the memory.
   st.downlink_at_sat = st.rx_freq_mhz;
-  radio::send_rx_mode(k);
+  operating::send_rx_mode(k);
   features::send_ctcss_tone(k);
   features::send_ctcss_mode(k);
   features::send_rpt_direction(k);
@@ -99,7 +99,8 @@ void update_band_freq(app::Kestrel& k, const std::string& freq_text) {
   const std::optional<radio::ft736::Band> band = radio::ft736::band_of(f);
   if (!band) return;
   // 13 cm has no return slot.
-  if (const std::optional<std::size_t> slot = radio::band_slot(*band)) k.st.band_freq[*slot] = f;
+  if (const std::optional<std::size_t> slot = operating::band_slot(*band))
+    k.st.band_freq[*slot] = f;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "operating/priority.hpp"
 
 #include "operating/quick_tune.hpp"
-#include "radio/modes.hpp"
+#include "operating/mode_buttons.hpp"
 #include "operating/arrangements.hpp"
 
 namespace kestrel::features {
@@ -17,7 +17,7 @@ void prio_recall(app::Kestrel& k, int channel) {
   tuning::normal_operation(k);
   tune_receive(k, freq);
   st.rx_mode = mode;
-  radio::send_rx_mode(k);
+  operating::send_rx_mode(k);
 }
 
 void wire_priority(app::Kestrel& k) {

@@ -1,6 +1,6 @@
 #include "operating/quick_tune.hpp"
 
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 
 namespace kestrel::features {
 
@@ -21,11 +21,13 @@ void tune(app::Kestrel& k, double mhz, double& freq, double& reference, ui::Cont
 }  // namespace
 
 void tune_receive(app::Kestrel& k, double mhz) {
-  tune(k, mhz, k.st.rx_freq_mhz, k.st.downlink_at_sat, k.frm_main.scr_m_tune, radio::send_rx_freq);
+  tune(k, mhz, k.st.rx_freq_mhz, k.st.downlink_at_sat, k.frm_main.scr_m_tune,
+       operating::send_rx_freq);
 }
 
 void tune_transmit(app::Kestrel& k, double mhz) {
-  tune(k, mhz, k.st.tx_freq_mhz, k.st.uplink_at_sat, k.frm_main.scr_s_tune, radio::send_tx_freq);
+  tune(k, mhz, k.st.tx_freq_mhz, k.st.uplink_at_sat, k.frm_main.scr_s_tune,
+       operating::send_tx_freq);
 }
 
 }  // namespace kestrel::features

@@ -4,7 +4,7 @@
 
 #include "app/text.hpp"
 #include "operating/quick_tune.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 
 namespace kestrel::features {
 
@@ -41,8 +41,8 @@ void recall_pair(app::Kestrel& k) {
   st.tx_freq_mhz = st.uplink_at_sat = app::leading_number(st.scratch_tx[slot(k)]);
   k.frm_main.scr_m_tune.set_value(0);
   k.frm_main.scr_s_tune.set_value(0);
-  radio::send_rx_freq(k);
-  radio::send_tx_freq(k);
+  operating::send_rx_freq(k);
+  operating::send_tx_freq(k);
 }
 
 }  // namespace

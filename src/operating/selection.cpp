@@ -6,8 +6,8 @@
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
 #include "features/parallel_port.hpp"
-#include "radio/frequency.hpp"
-#include "radio/modes.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/mode_buttons.hpp"
 #include "operating/tracking.hpp"
 #include "operating/arrangements.hpp"
 
@@ -36,7 +36,7 @@ void module_preset(app::Kestrel& k) {
     band = app::band_23cm;
   if (band < 0) return;
   st.tx_freq_mhz = st.band_freq[static_cast<std::size_t>(band)];
-  radio::send_tx_freq(k);
+  operating::send_tx_freq(k);
 }
 
 void apply_tracking_sense(app::Kestrel& k) {
@@ -164,10 +164,10 @@ void Parse_sat_selection(app::Kestrel& k) {
   m.scr_s_tune.set_value(0);
   // Sent whether or not they differ from the present settings: the radio is
   // never read back, so a set-up always states everything.
-  radio::send_tx_mode(k);
-  radio::send_rx_mode(k);
-  radio::send_rx_freq(k);
-  radio::send_tx_freq(k);
+  operating::send_tx_mode(k);
+  operating::send_rx_mode(k);
+  operating::send_rx_freq(k);
+  operating::send_tx_freq(k);
   apply_tracking_sense(k);
   st.ctcss_mode = "OFF";
   features::send_ctcss_mode(k);

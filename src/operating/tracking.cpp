@@ -6,7 +6,7 @@
 #include "app/text.hpp"
 #include "features/repeater.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 #include "operating/tuning.hpp"
 
 namespace kestrel::satellite {
@@ -68,9 +68,9 @@ void afc_step_for_split(app::Kestrel& k, Control& fine, double fine_divisor) {
 void disc_step(app::Kestrel& k, int direction) {
   auto& st = k.st;
   st.rx_freq_mhz += direction * st.afc_step_mhz;
-  radio::send_rx_freq(k);
+  operating::send_rx_freq(k);
   st.tx_freq_mhz -= direction * (st.tx_freq_mhz / st.rx_freq_mhz) * st.afc_step_up_mhz;
-  radio::send_tx_freq(k);
+  operating::send_tx_freq(k);
   references_from_radio(k);
   bars_to_zero(k);
 }
@@ -182,13 +182,13 @@ void doppler_update(app::Kestrel& k) {
 
   const double previous_tx = st.tx_freq_mhz;
   st.rx_freq_mhz = st.downlink_at_sat + st.doppler_mhz;
-  radio::send_rx_freq(k);
+  operating::send_rx_freq(k);
   k.frm_main.txt_downlink_at_bird.set_text(app::freq_text(st.downlink_at_sat));
   if (st.full_duplex == "ON") {
     // The uplink's doppler is the downlink's scaled to the uplink frequency, the
     // other way round.
     st.tx_freq_mhz = st.uplink_at_sat - (previous_tx / st.rx_freq_mhz) * st.doppler_mhz;
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
     k.frm_main.txt_uplink_at_bird.set_text(app::freq_text(st.uplink_at_sat));
   }
   if (split_on(k)) {

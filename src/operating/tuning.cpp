@@ -4,8 +4,7 @@
 
 #include "app/text.hpp"
 #include "features/repeater.hpp"
-#include "radio/frequency.hpp"
-#include "radio/ft736.hpp"
+#include "operating/frequencies.hpp"
 #include "operating/tracking.hpp"
 
 namespace kestrel::tuning {
@@ -46,18 +45,18 @@ void m_tune_with_afc(app::Kestrel& k, double d) {
     st.rx_freq_mhz = st.downlink_at_sat + st.doppler_mhz;
     st.uplink_at_sat += reversed(k) ? -d : d;
     st.tx_freq_mhz = st.uplink_at_sat - (st.uplink_at_sat / st.downlink_at_sat) * st.doppler_mhz;
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
     satellite::show_references(k);
     k.frm_main.scr_m_tune.set_value(0);
-    radio::send_rx_freq(k);
+    operating::send_rx_freq(k);
   } else {
     st.rx_freq_mhz = st.downlink_at_sat + d;
-    radio::send_rx_freq(k);
+    operating::send_rx_freq(k);
   }
   if (!split_on(k) && (k.frm_main.OPT_AFC_ON.checked() || k.frm_main.OPT_AFC_AUTO.checked())) {
     // Manual doppler: the uplink moves the other way, scaled to its own frequency.
     st.tx_freq_mhz = st.uplink_at_sat - (st.uplink_at_sat / st.downlink_at_sat) * d;
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
   }
   if (split_on(k)) {
     // In split the uplink is the shift: downlink and uplink move apart by twice the move.
@@ -71,14 +70,14 @@ void m_tune_changed(app::Kestrel& k) {
   double d = k.frm_main.scr_m_tune.value() / st.step_divisor;
   if (st.afc_active != 0) return m_tune_with_afc(k, d);
   st.rx_freq_mhz = st.downlink_at_sat + d;
-  radio::send_rx_freq(k);
+  operating::send_rx_freq(k);
   if (st.full_duplex != "ON") {
     if (split_on(k)) split_from_tx(k);
     return;
   }
   if (st.freq_locked == 1) {
     st.tx_freq_mhz = reversed(k) ? st.uplink_at_sat - d : st.uplink_at_sat + d;
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
   }
 }
 
@@ -86,7 +85,7 @@ void s_tune_changed(app::Kestrel& k) {
   auto& st = k.st;
   st.tx_freq_mhz = st.uplink_at_sat + k.frm_main.scr_s_tune.value() / st.step_divisor;
   if (!split_on(k))
-    radio::send_tx_freq(k);
+    operating::send_tx_freq(k);
   else
     split_from_tx(k);
 }
@@ -95,22 +94,6 @@ void step_clicked(app::Kestrel& k, const Step& step) {
   (k.frm_main.*step.button).select();
   k.st.step_divisor = step.divisor;
   reset_tuning_references(k);
-}
-
-void band_clicked(app::Kestrel& k, const radio::BandButton& band) {
-  auto& st = k.st;
-  k.frm_main.txt_status.set_caption("");
-  // The reference is set before the bar returns to 0, so the frame the bar's own
-  // action sends already carries the new band's frequency. 13 cm is received
-  // through the converter, always from the bottom of the band.
-  const radio::ft736::BandFacts& facts = radio::ft736::facts_of(band.band);
-  const bool converter = radio::ft736::through_converter(facts);
-  st.rx_conv_on = converter ? "ON" : "OFF";
-  st.downlink_at_sat = converter ? static_cast<double>(facts.low_hz) / 1e6
-                                 : st.band_freq[static_cast<std::size_t>(band.slot)];
-  st.rx_freq_mhz = st.downlink_at_sat;
-  k.frm_main.scr_m_tune.set_value(0);
-  radio::send_rx_freq(k);
 }
 
 }  // namespace
@@ -127,16 +110,14 @@ void reset_tuning_references(app::Kestrel& k) {
 void wire_tuning(app::Kestrel& k) {
   auto& m = k.frm_main;
   for (const Step& step : steps) (m.*step.button).on_click = [&k, &step] { step_clicked(k, step); };
-  for (const radio::BandButton& band : radio::band_buttons)
-    (m.*band.button).on_click = [&k, &band] { band_clicked(k, band); };
   m.scr_m_tune.on_change = [&k] { m_tune_changed(k); };
   m.scr_s_tune.on_change = [&k] { s_tune_changed(k); };
   // The transmit display is refreshed from the state whenever it may have been
   // drawn over: when the transmit bar takes the focus and when the window is shown.
-  m.scr_s_tune.on_got_focus = [&k] { radio::show_tx_freq(k); };
+  m.scr_s_tune.on_got_focus = [&k] { operating::show_tx_freq(k); };
   m.on_show = [&k, shown = m.on_show] {
     if (shown) shown();
-    radio::show_tx_freq(k);
+    operating::show_tx_freq(k);
   };
 }
 

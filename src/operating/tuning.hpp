@@ -1,4 +1,4 @@
-// The tuning scroll bars, the step and band buttons.
+// The tuning scroll bars and the step buttons.
 #pragma once
 
 #include "app/kestrel.hpp"

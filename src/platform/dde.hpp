@@ -28,6 +28,11 @@ struct DdeReply {
 };
 using DdeCallback = std::function<void(const DdeReply&)>;
 
+// Runs a call into the program (a callback, a provider's answer) as one event
+// of the program, e.g. through the view's dispatcher so the windows redraw
+// afterwards. It must run the call before it returns. Empty: called directly.
+using DdeDeliver = std::function<void(const std::function<void()>&)>;
+
 bool dde_same_name(std::string_view a, std::string_view b);
 // The name with A-Z made lower case, for looking names up without regard to case.
 std::string dde_folded(std::string_view name);

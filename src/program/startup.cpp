@@ -12,8 +12,8 @@
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/frequency.hpp"
-#include "radio/modes.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/mode_buttons.hpp"
 #include "links/winorbit.hpp"
 #include "storage/config.hpp"
 #include "program/start_file.hpp"
@@ -125,10 +125,10 @@ void put_radio_in_known_state(Kestrel& k) {
   tuning::leave_full_duplex(k);
   features::dsql_disable(k);
   features::aqs_disable(k);
-  radio::send_rx_freq(k);
-  radio::send_rx_mode(k);
+  operating::send_rx_freq(k);
+  operating::send_rx_mode(k);
   features::send_ctcss_mode(k);
-  radio::hide_tx_mode(k);
+  operating::hide_tx_mode(k);
   st.rpt_direction = "S";
   features::send_rpt_direction(k);
   st.rpt_offset_khz = 0;
@@ -136,7 +136,7 @@ void put_radio_in_known_state(Kestrel& k) {
 }
 
 void set_menus_from_settings(Kestrel& k) {
-  radio::set_band_availability(k);
+  operating::set_band_availability(k);
   features::watchdog_menus_from_setting(k);
 }
 
@@ -205,10 +205,10 @@ void resend_radio_state(Kestrel& k) {
   const bool duplex = st.full_duplex == "ON";
   radio::send_frame(k, radio::frame(duplex ? radio::ft736::op::full_duplex_on
                                            : radio::ft736::op::full_duplex_off));
-  radio::send_rx_freq(k);
-  if (duplex) radio::send_tx_freq(k);
-  radio::send_rx_mode(k);
-  if (duplex) radio::send_tx_mode(k);
+  operating::send_rx_freq(k);
+  if (duplex) operating::send_tx_freq(k);
+  operating::send_rx_mode(k);
+  if (duplex) operating::send_tx_mode(k);
   if (st.ctcss_mode != "OFF" && st.ctcss_tone_hz != 0) features::send_ctcss_tone(k);
   features::send_ctcss_mode(k);
   features::send_rpt_direction(k);

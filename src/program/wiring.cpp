@@ -20,7 +20,7 @@
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/modes.hpp"
+#include "operating/mode_buttons.hpp"
 #include "radio/smeter.hpp"
 #include "links/antenna.hpp"
 #include "links/external.hpp"
@@ -34,6 +34,7 @@
 #include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
 #include "operating/tuning.hpp"
+#include "operating/frequencies.hpp"
 
 namespace kestrel::app {
 
@@ -57,7 +58,7 @@ void wire_polling_timer(Kestrel& k) {
 void wire_all(Kestrel& k) {
   wire_help_strip(k);
   radio::wire_cat_link(k);
-  radio::wire_modes(k);
+  operating::wire_mode_buttons(k);
   radio::wire_smeter(k);
   wire_polling_timer(k);
   features::wire_mox(k);
@@ -65,6 +66,7 @@ void wire_all(Kestrel& k) {
   features::wire_link_status(k);
   features::wire_smeter_display(k);
   tuning::wire_tuning(k);
+  operating::wire_bands(k);
   tuning::wire_arrangements(k);
   satellite::wire_tracking(k);
   satellite::wire_selection(k);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/dde_client_stream.hpp"
+#include "platform/dde_server_conversation.hpp"
 
 namespace kestrel::qt {
 
@@ -374,7 +375,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
 
   bool listening() const { return listener_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }
-  std::map<std::string, platform::DdeProvider*> topics;  // by folded topic name
+  platform::DdeTopics topics;
 
   // Listens on its own socket rather than through QLocalServer: that one closes
   // itself and removes the socket when accept() fails once, and a process out
@@ -441,35 +442,28 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     topics.erase(topic);
     auto all = connections_;
     for (auto& c : all)
-      if (c->connected && c->topic == topic) close_connection(*c);
+      if (c->conversation.is_on(topic)) close_connection(*c);
     if (topics.empty()) stop();
   }
 
   void notify(const std::string& topic, const std::string& item, const std::string& value) {
-    std::string key = platform::dde_folded(item);
     auto all = connections_;
     for (auto& c : all) {
-      if (c->closed || !c->connected || c->topic != topic) continue;
-      auto link = c->advised.find(key);
-      if (link == c->advised.end()) continue;
-      std::string line = dde_wire::line({"DATA", link->second, value});
-      // A value too long for one line is not sent; the link stays.
-      if (line.size() <= dde_wire::max_line) send(*c, line);
+      if (c->closed || !c->conversation.is_on(topic)) continue;
+      c->conversation.notify(item, value);
+      send_out(*c);
     }
   }
 
  private:
+  // One client's socket and the conversation it carries.
   struct Connection {
+    Connection(const platform::DdeTopics& topics, DdeDeliver deliver)
+        : conversation(topics, std::move(deliver)) {}
     QLocalSocket* socket = nullptr;
     std::vector<QMetaObject::Connection> wires;
-    std::string in;         // received bytes not yet handled
-    std::size_t start = 0;  // where the next line begins in `in`
-    bool connected = false;
-    std::string topic;                           // folded, once connected
-    std::map<std::string, std::string> advised;  // folded item -> the client's spelling
+    platform::DdeServerConversation conversation;
     bool busy = false, closed = false, peer_gone = false;
-    // A poke's frames are on their way; its answer and the next line wait.
-    bool waiting = false;
     Clock::time_point last_active;  // when it last sent anything
   };
 
@@ -531,7 +525,7 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
         continue;
       }
       socket->setReadBufferSize(static_cast<qint64>(dde_wire::max_line));
-      auto c = std::make_shared<Connection>();
+      auto c = std::make_shared<Connection>(topics, deliver_);
       c->socket = socket;
       c->last_active = Clock::now();
       connections_.push_back(c);
@@ -553,12 +547,17 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
                              s->pump(cc);
                            }),
       };
+      c->conversation.on_settled = [self, conn] {
+        auto s = self.lock();
+        auto cc = conn.lock();
+        if (s && cc && !cc->closed) s->answered_poke(cc);
+      };
       if (socket->bytesAvailable() > 0) pump(c);
     }
   }
 
-  // Handles the complete lines received so far, topping the buffer up from the
-  // socket as lines are used. Never more than max_line bytes are held.
+  // Carries out the complete lines received so far, topping the conversation
+  // up from the socket as lines are used. Never more than max_line bytes are held.
   void pump(const std::shared_ptr<Connection>& c) {
     if (c->closed || c->busy) return;
     c->busy = true;
@@ -566,31 +565,11 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     std::shared_ptr<Service> keep = shared_from_this();
     int handled = 0;
     bool more = false;
-    while (!c->closed && !c->waiting) {
-      std::size_t lf = c->in.find('\n', c->start);
-      if (lf == std::string::npos) {
-        c->in.erase(0, c->start);
-        c->start = 0;
-        top_up(*c);
-        lf = c->in.find('\n');
-        if (lf == std::string::npos) {
-          if (c->in.size() >= dde_wire::max_line)
-            drop(*c, "line-too-long", std::to_string(dde_wire::max_line));
-          break;
-        }
-      }
-      if (lf + 1 - c->start > dde_wire::max_line) {
-        drop(*c, "line-too-long", std::to_string(dde_wire::max_line));
-        break;
-      }
-      std::string_view text = std::string_view(c->in).substr(c->start, lf - c->start);
-      std::optional<std::vector<std::string>> fields = dde_wire::split(text);
-      c->start = lf + 1;
-      if (!fields) {
-        drop(*c, "malformed", "bad field");
-        break;
-      }
-      handle(c, *fields);
+    while (!c->closed && c->conversation.ready()) {
+      if (!c->conversation.has_line()) top_up(*c);
+      const bool carried_out = c->conversation.next();
+      send_out(*c);
+      if (!carried_out) break;
       if (++handled == lines_per_pass) {
         more = true;
         break;
@@ -616,84 +595,24 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
     });
   }
 
-  // A poke is answered once what it set in motion is done; the client's next
-  // line is taken on the next turn, so a client poking without waiting takes
-  // one line a turn and the others are served between.
-  void answer_when_settled(const std::shared_ptr<Connection>& c, platform::DdeProvider& provider,
-                           std::string reply) {
-    c->waiting = true;
-    std::weak_ptr<Service> self = weak_from_this();
-    std::weak_ptr<Connection> conn = c;
-    // Only a note of what to do later: no call into the program of its own.
-    provider.when_settled([self, conn, reply = std::move(reply)] {
-      auto s = self.lock();
-      auto cc = conn.lock();
-      if (!s || !cc || cc->closed) return;
-      cc->waiting = false;
-      s->send(*cc, reply);
-      if (!cc->closed) cc->socket->flush();
-      if (!cc->busy) s->pump_next_turn(cc);
-    });
+  // A poke's answer is out once what it set in motion is done; the client's
+  // next line is taken on the next turn, so a client poking without waiting
+  // takes one line a turn and the others are served between.
+  void answered_poke(const std::shared_ptr<Connection>& c) {
+    send_out(*c);
+    if (!c->closed) c->socket->flush();
+    if (!c->busy) pump_next_turn(c);
   }
 
   void top_up(Connection& c) {
-    while (c.in.size() <= dde_wire::max_line && c.socket->bytesAvailable() > 0) {
-      QByteArray chunk = c.socket->read(static_cast<qint64>(dde_wire::max_line + 1 - c.in.size()));
+    while (c.socket->bytesAvailable() > 0) {
+      const std::size_t room = c.conversation.room();
+      if (room == 0) break;
+      QByteArray chunk = c.socket->read(static_cast<qint64>(room));
       if (chunk.isEmpty()) break;
-      c.in.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+      c.conversation.received(
+          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
     }
-  }
-
-  void handle(const std::shared_ptr<Connection>& c, const std::vector<std::string>& f) {
-    const std::string& what = f[0];
-    if (!c->connected) {
-      if (what != "CONNECT" || f.size() != 2)
-        return drop(*c, "malformed", "CONNECT must come first");
-      auto t = topics.find(platform::dde_folded(f[1]));
-      if (t == topics.end()) return drop(*c, "unknown-topic", f[1]);
-      c->connected = true;
-      c->topic = t->first;
-      return send(*c, dde_wire::line({"OK", "CONNECT", f[1]}));
-    }
-    auto t = topics.find(c->topic);
-    if (t == topics.end()) return close_connection(*c);
-    platform::DdeProvider& provider = *t->second;
-    // The provider runs the program's own code, which may end this connection
-    // or withdraw the topic; nothing of it is touched afterwards but `closed`.
-    if (what == "REQUEST" && f.size() == 2) {
-      std::optional<std::string> v;
-      ask([&] { v = provider.request(f[1]); });
-      if (c->closed) return;
-      if (!v) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
-      std::string line = dde_wire::line({"VALUE", f[1], *v});
-      if (line.size() > dde_wire::max_line)
-        return send(*c, dde_wire::line({"ERROR", "value-too-long", f[1]}));
-      return send(*c, line);
-    }
-    if (what == "ADVISE" && f.size() == 2) {
-      std::optional<std::string> v;
-      ask([&] { v = provider.request(f[1]); });
-      if (c->closed) return;
-      if (!v) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
-      c->advised[platform::dde_folded(f[1])] = f[1];
-      send(*c, dde_wire::line({"OK", "ADVISE", f[1]}));
-      std::string line = dde_wire::line({"DATA", f[1], *v});
-      if (line.size() <= dde_wire::max_line) send(*c, line);
-      return;
-    }
-    if (what == "UNADVISE" && f.size() == 2) {
-      c->advised.erase(platform::dde_folded(f[1]));
-      return send(*c, dde_wire::line({"OK", "UNADVISE", f[1]}));
-    }
-    if (what == "POKE" && f.size() == 3) {
-      bool known = false;
-      ask([&] { known = provider.poke(f[1], f[2]); });
-      if (c->closed) return;
-      if (!known) return send(*c, dde_wire::line({"ERROR", "unknown-item", f[1]}));
-      return answer_when_settled(c, provider, dde_wire::line({"OK", "POKE", f[1]}));
-    }
-    if (what == "CONNECT") return drop(*c, "malformed", "already connected");
-    drop(*c, "malformed", "unknown command or wrong number of fields: " + what);
   }
 
   void ask(const std::function<void()>& f) {
@@ -703,23 +622,23 @@ class LocalDdeServer::Service : public std::enable_shared_from_this<Service> {
       f();
   }
 
-  void send(Connection& c, const std::string& line) {
-    if (c.closed || c.peer_gone) return;
-    c.socket->write(line.data(), static_cast<qint64>(line.size()));
-    // A client that does not read its replies is dropped before it costs memory.
-    if (static_cast<std::size_t>(c.socket->bytesToWrite()) > dde_wire::max_unsent)
-      close_connection(c);
-  }
-
-  // A broken rule: say which, then end the connection.
-  void drop(Connection& c, const std::string& code, const std::string& subject) {
-    send(c, dde_wire::line({"ERROR", code, subject}));
-    close_connection(c);
+  // Writes what the conversation has to say; ends the connection when the
+  // conversation is over, or when the client does not read its replies (it is
+  // dropped before it costs memory).
+  void send_out(Connection& c) {
+    const std::string out = c.conversation.take_output();
+    if (!out.empty() && !c.closed && !c.peer_gone) {
+      c.socket->write(out.data(), static_cast<qint64>(out.size()));
+      if (static_cast<std::size_t>(c.socket->bytesToWrite()) > dde_wire::max_unsent)
+        close_connection(c);
+    }
+    if (c.conversation.ended()) close_connection(c);
   }
 
   void close_connection(Connection& c) {
     if (c.closed) return;
     c.closed = true;
+    c.conversation.close();
     for (auto& w : c.wires) QObject::disconnect(w);
     c.socket->flush();
     c.socket->abort();

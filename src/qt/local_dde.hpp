@@ -23,13 +23,13 @@
 
 namespace kestrel::qt {
 
-// The line codec is plain C++ (platform/dde_wire.hpp); the transport speaks it.
+// The line codec and both halves of a conversation are plain C++
+// (platform/dde_wire.hpp, dde_client_stream.hpp, dde_server_conversation.hpp);
+// the transport moves their bytes.
 namespace dde_wire = platform::dde_wire;
 
-// Runs a call into the program (a callback, a provider's answer) as one event
-// of the program, e.g. through the view's dispatcher so the windows redraw
-// afterwards. It must run the call before it returns. Empty: called directly.
-using DdeDeliver = std::function<void(const std::function<void()>&)>;
+// How a call goes into the program (platform/dde.hpp).
+using DdeDeliver = platform::DdeDeliver;
 
 // Where the sockets live: $XDG_RUNTIME_DIR/kestrel-dde when XDG_RUNTIME_DIR names
 // an absolute directory, otherwise /tmp/kestrel-dde-UID.

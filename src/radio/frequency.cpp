@@ -20,35 +20,22 @@ std::uint8_t pack(const std::string& t, std::size_t first) {
   return static_cast<std::uint8_t>(16 * digit(t, first) + digit(t, first + 1));
 }
 
-// The band button that matches a receive frequency, or none below 50 MHz.
-ui::Control* band_option_for(app::Kestrel& k, double mhz) {
-  const std::optional<ft736::Band> band = ft736::band_of(mhz);
-  return band ? &band_button(k, *band) : nullptr;
-}
-
-// Encodes and sends one frequency frame. A value the four bytes cannot carry is
-// not sent at all: the radio would end up on a different frequency.
-void send_encoded(app::Kestrel& k, double mhz, std::uint8_t op, const std::string& what,
-                  const std::string& note = "") {
-  std::optional<Bcd> bcd = encode_frequency(mhz);
+// Sends one frequency frame. A value the four bytes cannot carry is not sent at
+// all: the radio would end up on a different frequency. sent_mhz is the value
+// the bytes were to denote.
+void send_encoded(app::Kestrel& k, const std::optional<Bcd>& bcd, std::uint8_t op, double sent_mhz,
+                  const std::string& what, const std::string& note = "") {
   if (!bcd) {
-    app::tell_operator(
-        k, what + " not sent: the radio cannot be set to " + app::freq_text(mhz) + " MHz" + note);
+    app::tell_operator(k, what + " not sent: the radio cannot be set to " +
+                              app::freq_text(sent_mhz) + " MHz" + note);
     return;
   }
   send_frame(k, frame(op, (*bcd)[0], (*bcd)[1], (*bcd)[2], (*bcd)[3]));
 }
 
-void align_band(app::Kestrel& k) {
-  ui::Control* band = band_option_for(k, k.st.rx_freq_mhz);
-  if (!band || band->checked()) return;
-  // The band button's own action tunes to the band's stored frequency and sends
-  // it; the requested frequency is put back afterwards and sent by the caller.
-  double requested = k.st.rx_freq_mhz;
-  k.features.bands.alignment_running = true;
-  band->select();
-  k.features.bands.alignment_running = false;
-  k.st.rx_freq_mhz = requested;
+// The value that goes out for receive frequency mhz.
+double sent_receive_mhz(const app::Kestrel& k, double mhz, bool converter) {
+  return converter ? mhz - k.st.rx_conv_factor_mhz : mhz;
 }
 
 }  // namespace
@@ -80,55 +67,36 @@ std::optional<Bcd> encode_frequency(double mhz) {
   return Bcd{pack(d, 1), pack(d, 3), pack(d, 5), pack(d, 7)};
 }
 
-void send_rx_freq(app::Kestrel& k) {
-  std::uint8_t op = ft736::op::frequency;
-  if (k.st.full_duplex == "ON")
-    op = ft736::op::full_duplex_rx_frequency;
-  else if (k.st.full_duplex == "OFF" && !k.features.bands.alignment_running)
-    align_band(k);
-  k.frm_main.txt_recieve.set_caption(app::freq_text(k.st.rx_freq_mhz));
-  if (k.st.rx_conv_on != "ON") return send_encoded(k, k.st.rx_freq_mhz, op, "Receive frequency");
-  send_encoded(k, k.st.rx_freq_mhz - k.st.rx_conv_factor_mhz, op, "Receive frequency",
-               " (" + app::freq_text(k.st.rx_freq_mhz) + " MHz less the converter's " +
-                   app::shortest(k.st.rx_conv_factor_mhz) + " MHz)");
+bool receive_converter_on(const app::Kestrel& k) { return k.st.rx_conv_on == "ON"; }
+
+bool band_needs_converter(double mhz) {
+  const std::optional<ft736::Band> band = ft736::band_of(mhz);
+  return band && ft736::through_converter(ft736::facts_of(*band));
 }
 
-void send_tx_freq(app::Kestrel& k) {
-  poll_pause(k);
-  if (k.st.split_on == "OFF") show_tx_freq(k);
-  send_encoded(k, k.st.tx_freq_mhz, ft736::op::full_duplex_tx_frequency, "Transmit frequency");
-  poll_resume(k);
+bool receive_converter_for(const app::Kestrel& k, double mhz) {
+  return k.st.full_duplex == "ON" ? receive_converter_on(k) : band_needs_converter(mhz);
 }
 
-void show_tx_freq(app::Kestrel& k) {
-  k.frm_main.txt_Transmit.set_caption(app::freq_text(k.st.tx_freq_mhz));
+std::optional<Bcd> receive_bytes(const app::Kestrel& k, double mhz, bool converter) {
+  return encode_frequency(sent_receive_mhz(k, mhz, converter));
 }
 
-void select_band_option(app::Kestrel& k) {
-  if (ui::Control* band = band_option_for(k, k.st.rx_freq_mhz)) band->select();
+void send_rx_freq_frame(app::Kestrel& k) {
+  const std::uint8_t op =
+      k.st.full_duplex == "ON" ? ft736::op::full_duplex_rx_frequency : ft736::op::frequency;
+  const double mhz = k.st.rx_freq_mhz;
+  const bool converter = receive_converter_on(k);
+  const std::string note = converter ? " (" + app::freq_text(mhz) + " MHz less the converter's " +
+                                           app::shortest(k.st.rx_conv_factor_mhz) + " MHz)"
+                                     : "";
+  send_encoded(k, receive_bytes(k, mhz, converter), op, sent_receive_mhz(k, mhz, converter),
+               "Receive frequency", note);
 }
 
-void set_band_availability(app::Kestrel& k) {
-  // 13 cm depends on the converter, not on a module: the converter settings offer it.
-  for (const ft736::BandFacts& b : ft736::bands) {
-    if (ft736::through_converter(b)) continue;
-    ui::Control& button = band_button(k, b.band);
-    const bool installed = band_fitted(k, b.band);
-    button.set_enabled(installed);
-    button.set_strike_through(!installed);
-  }
-}
-
-ui::Control& band_button(app::Kestrel& k, ft736::Band band) {
-  for (const BandButton& b : band_buttons)
-    if (b.band == band) return k.frm_main.*b.button;
-  return k.frm_main.opt_2m;
-}
-
-std::optional<std::size_t> band_slot(ft736::Band band) {
-  for (const BandButton& b : band_buttons)
-    if (b.band == band && b.slot >= 0) return static_cast<std::size_t>(b.slot);
-  return std::nullopt;
+void send_tx_freq_frame(app::Kestrel& k) {
+  send_encoded(k, encode_frequency(k.st.tx_freq_mhz), ft736::op::full_duplex_tx_frequency,
+               k.st.tx_freq_mhz, "Transmit frequency");
 }
 
 bool band_fitted(const app::Kestrel& k, ft736::Band band) {

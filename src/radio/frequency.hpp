@@ -1,5 +1,6 @@
-// Receive and transmit frequencies: shown on the main window, encoded as the
-// radio's four packed-decimal bytes, sent; band buttons kept in step.
+// Receive and transmit frequencies in the radio's language: the four
+// packed-decimal bytes that carry them, the receive converter in front of the
+// radio, the frequency frames; which bands the radio has.
 #pragma once
 
 #include <array>
@@ -17,32 +18,29 @@ using Bcd = std::array<std::uint8_t, 4>;
 // exactly that frequency (the radio would be tuned somewhere else).
 std::optional<Bcd> encode_frequency(double mhz);
 
-void send_rx_freq(app::Kestrel& k);
-void send_tx_freq(app::Kestrel& k);
-void show_tx_freq(app::Kestrel& k);
-void select_band_option(app::Kestrel& k);
-void set_band_availability(app::Kestrel& k);
+// The receive converter carries the receive frequency now: the 13 cm band
+// button switched it on.
+bool receive_converter_on(const app::Kestrel& k);
+// Whether the converter carries receive frequency mhz in terrestrial operation,
+// where the band buttons follow the frequency: 13 cm comes through it, the
+// radio's own bands and anything below 50 MHz do not.
+bool band_needs_converter(double mhz);
+// Whether the converter will carry receive frequency mhz once it is sent as
+// things stand: in full duplex the band buttons are left alone and the converter
+// stays as it is; otherwise the band decides.
+bool receive_converter_for(const app::Kestrel& k, double mhz);
+// The four bytes that carry receive frequency mhz to the radio: mhz less the
+// converter's factor when the converter carries it. Nothing when the bytes
+// cannot denote that frequency.
+std::optional<Bcd> receive_bytes(const app::Kestrel& k, double mhz, bool converter);
 
-// The band buttons, one a band, and the entry of band_freq each keeps its
-// frequency in (13 cm has none: it always starts from the bottom of the band).
-struct BandButton {
-  ft736::Band band;
-  ui::Control ui::MainWindow::*button;
-  int slot;  // an app::Band, or -1
-};
+// The receive frequency frame: rx_freq_mhz in the bytes that carry it, with 0x01,
+// or 0x1E in full duplex.
+void send_rx_freq_frame(app::Kestrel& k);
+// The transmit frequency frame: tx_freq_mhz, never through the converter, always
+// with 0x2E.
+void send_tx_freq_frame(app::Kestrel& k);
 
-inline constexpr BandButton band_buttons[] = {
-    {ft736::Band::m6, &ui::MainWindow::opt_6m, app::band_6m},
-    {ft736::Band::m2, &ui::MainWindow::opt_2m, app::band_2m},
-    {ft736::Band::m1_25, &ui::MainWindow::opt_220, app::band_220},
-    {ft736::Band::cm70, &ui::MainWindow::opt_70cm, app::band_70cm},
-    {ft736::Band::cm23, &ui::MainWindow::opt_23cm, app::band_23cm},
-    {ft736::Band::cm13, &ui::MainWindow::opt_12cm, -1},
-};
-
-ui::Control& band_button(app::Kestrel& k, ft736::Band band);
-// The entry of band_freq that keeps the band's frequency; nothing for 13 cm.
-std::optional<std::size_t> band_slot(ft736::Band band);
 // The radio has the band: built in, or its module installed. 13 cm is not one
 // of the radio's own bands (the converter settings offer it): false.
 bool band_fitted(const app::Kestrel& k, ft736::Band band);

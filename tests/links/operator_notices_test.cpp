@@ -10,8 +10,8 @@
 #include "features/repeater.hpp"
 #include "links/rigctl_commands.hpp"
 #include "links/rigctl_protocol.hpp"
+#include "operating/frequencies.hpp"
 #include "operating/operating.hpp"
-#include "radio/frequency.hpp"
 
 namespace kestrel::links {
 using namespace features;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         Notice{"ARefusedReceiveFrequency",
                [](Notices& t) {
                  t.st.rx_freq_mhz = 28.5;
-                 radio::send_rx_freq(t.r.k);
+                 operating::send_rx_freq(t.r.k);
                },
                "Receive frequency not sent: the radio cannot be set to 28.50000 MHz"},
         Notice{"ARefusedRepeaterOffset",

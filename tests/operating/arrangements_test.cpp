@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/modes.hpp"
+#include "operating/mode_buttons.hpp"
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::operating {
@@ -26,7 +26,7 @@ struct Arrangements : OnTwoMetres {
     m.cmd_sat_mode.click();
     enter_full_duplex(r.k);
     st.rx_mode = "USB";
-    radio::send_rx_mode(r.k);
+    operating::send_rx_mode(r.k);
     st.rx_freq_mhz = st.downlink_at_sat = 435.8;
     st.tx_freq_mhz = st.uplink_at_sat = 145.9;
     r.take_frames();

@@ -195,6 +195,23 @@ TEST_F(Tuning, ThirteenCentimetresGoesThroughTheConverter) {
   EXPECT_EQ(r.frames().back(), "14 42 00 00 01");
 }
 
+// The new band's button runs its action from inside the tune: the bar it brings
+// back to 0 sends the band's frequency, the action sends it once more, and the
+// frequency tuned to goes out last. The reference stays at the band's frequency.
+TEST_F(Tuning, TuningIntoAnotherBandSendsTheBandsFrameBeforeTheTunedOne) {
+  m.opt_220.select();
+  st.rx_freq_mhz = st.downlink_at_sat = 419.9;
+  m.opt_100khz.click();
+  r.take_frames();
+  m.scr_m_tune.set_value(2);  // 420.1 MHz: 70 cm
+  EXPECT_EQ(r.frames(), (Frames{"43 21 00 00 01", "43 21 00 00 01", "42 01 00 00 01"}));
+  EXPECT_TRUE(m.opt_70cm.checked());
+  EXPECT_EQ(m.scr_m_tune.value(), 0);
+  EXPECT_DOUBLE_EQ(st.downlink_at_sat, 432.1);
+  EXPECT_DOUBLE_EQ(st.rx_freq_mhz, 420.1);
+  EXPECT_EQ(m.txt_recieve.text(), "420.10000");
+}
+
 TEST_F(Tuning, TuningAcrossABandEdgeSwitchesTheBandButton) {
   m.opt_220.select();
   st.rx_freq_mhz = st.downlink_at_sat = 419.9;

@@ -11,7 +11,7 @@
 #include "program/wiring.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
-#include "radio/frequency.hpp"
+#include "operating/frequencies.hpp"
 #include "sim/sim_serial_port.hpp"
 #include "support/fakes.hpp"
 #include "support/resources.hpp"
@@ -19,6 +19,8 @@
 namespace kestrel::program {
 using namespace radio;
 namespace {
+
+using operating::send_rx_freq;
 
 // The radio's pacing costs no time in simulated time, and records nothing.
 struct NoPause : platform::Pacer {

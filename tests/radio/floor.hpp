@@ -4,14 +4,12 @@
 
 #include "app/kestrel.hpp"
 #include "radio/cat_link.hpp"
-#include "radio/modes.hpp"
 #include "radio/smeter.hpp"
 
 namespace kestrel::radio {
 
 inline void wire_floor(app::Kestrel& k) {
   wire_cat_link(k);
-  wire_modes(k);
   wire_smeter(k);
 }
 

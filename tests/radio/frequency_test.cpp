@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "operating/frequencies.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
 namespace {
+
+using operating::select_band_option;
+using operating::send_rx_freq;
+using operating::send_tx_freq;
+using operating::set_band_availability;
+using operating::show_tx_freq;
 
 using Frames = std::vector<std::string>;
 
@@ -237,6 +244,36 @@ TEST_F(Terrestrial, TheConverterValueIsTheOneChecked) {
             "2026-12-22 10:30:00 Receive frequency not sent: the radio cannot be set to "
             "12.00000 MHz (2402.00000 MHz less the converter's 2390 MHz)");
   EXPECT_EQ(m.txt_recieve.text(), "2402.00000");
+}
+
+TEST_F(Terrestrial, WhetherTheConverterCarriesAReceiveFrequencyAndItsBytes) {
+  struct Row {
+    double mhz;
+    const char* full_duplex;
+    const char* converter_now;
+    bool converter;
+    const char* bytes;
+  };
+  const Row rows[] = {
+      // Outside full duplex the band decides, whatever the converter is now.
+      {2400.5, "OFF", "OFF", true, "14 65 00 00"},
+      {435, "OFF", "ON", false, "43 50 00 00"},
+      {28.5, "OFF", "ON", false, "refused"},
+      // In full duplex the converter stays as it is.
+      {2400.5, "ON", "ON", true, "14 65 00 00"},
+      {2400.5, "ON", "OFF", false, "refused"},
+      {435, "ON", "ON", true, "refused"},
+  };
+  st.rx_conv_factor_mhz = 2254;
+  for (const Row& row : rows) {
+    st.full_duplex = row.full_duplex;
+    st.rx_conv_on = row.converter_now;
+    const bool converter = receive_converter_for(r.k, row.mhz);
+    EXPECT_EQ(converter, row.converter) << row.mhz << " " << row.full_duplex;
+    EXPECT_EQ(bcd_text(receive_bytes(r.k, row.mhz, converter)), row.bytes)
+        << row.mhz << " " << row.full_duplex;
+  }
+  EXPECT_TRUE(r.frames().empty());
 }
 
 TEST_F(Terrestrial, TransmitFrequencyAlwaysGoesOutWith2EAndPausesPolling) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "radio/cat_link.hpp"
+#include "operating/frequencies.hpp"
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
 #include "radio/reply_splitter.hpp"
@@ -300,11 +301,11 @@ TEST(Ft736Table, EveryBandHasOneButtonCaptionedWithItsName) {
   ui::MainWindow m;
   for (const ft736::BandFacts& b : ft736::bands) {
     int buttons = 0;
-    for (const BandButton& button : band_buttons) {
+    for (const operating::BandButton& button : operating::band_buttons) {
       if (button.band != b.band) continue;
       ++buttons;
       EXPECT_EQ((m.*button.button).caption(), b.name);
-      EXPECT_EQ(band_slot(b.band).has_value(), !ft736::through_converter(b))
+      EXPECT_EQ(operating::band_slot(b.band).has_value(), !ft736::through_converter(b))
           << b.name << ": only the converter's band has no return slot";
     }
     EXPECT_EQ(buttons, 1) << b.name;

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "operating/mode_buttons.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::radio {
 namespace {
+
+using operating::hide_tx_mode;
+using operating::send_rx_mode;
+using operating::send_tx_mode;
+using operating::show_tx_mode;
 
 using Frames = std::vector<std::string>;
 
