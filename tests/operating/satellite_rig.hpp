@@ -60,4 +60,9 @@ struct SatelliteRig {
 
 struct SatelliteTest : ::testing::Test, SatelliteRig {};
 
+// The satellite selections saved, as satdata.dat then holds them.
+struct Saving : SatelliteTest {
+  std::string saved() const { return r.dir.read("satdata.dat"); }
+};
+
 }  // namespace kestrel::operating

@@ -188,10 +188,6 @@ TEST_F(SatelliteTest, ASecondSelectionKeepsTheTerrestrialStateOfTheFirst) {
 
 // --- Saving ---------------------------------------------------------------------
 
-struct Saving : SatelliteTest {
-  std::string saved() const { return r.dir.read("satdata.dat"); }
-};
-
 TEST_F(Saving, TheCurrentSetUpIsAppendedUnderTheNameGiven) {
   r.dir.write("satdata.dat", "# mine\r\nAO-7|145.95|432.15|USB|LSB|0|0|REV|NONE\r\n");
   apply("FO-29|435.85|145.95|USB|LSB|0|0|REV|NONE");
@@ -239,25 +235,6 @@ TEST_F(Saving, ALastLineWithoutItsEndIsNotJoinedToTheNewOne) {
   save_sat_selection(r.k);
   EXPECT_EQ(saved(),
             "AO-7|145.95|432.15|USB|LSB|0|0|REV|NONE\r\nS|145.9|435.5|USB|LSB|0|0|REV|0\r\n");
-}
-
-TEST_F(Saving, AtWinOrbitLevelOneTheFrequenciesAtTheSatelliteAreSaved) {
-  apply("FO-29|435.85|145.95|USB|LSB|0|0|REV|NONE");
-  st.winorbit_level = "L1";
-  winorbit("23.5", "-8765.4");
-  ASSERT_EQ(hertz(r.frames().end()[-2]), 435841230) << "the radio is on the shifted downlink";
-  r.prompts.answers = {"FO-29"};
-  save_sat_selection(r.k);
-  EXPECT_EQ(saved(), "FO-29|435.85|145.95|USB|LSB|0|0|REV|0\r\n");
-
-  st.winorbit_level = "L0";
-  r.take_frames();
-  apply(app::lines_of(saved()).front());
-  Frames frames = r.frames();
-  EXPECT_EQ(frames[frames.size() - 3], "43 58 50 00 1E");
-  EXPECT_EQ(frames[frames.size() - 2], "14 59 50 00 2E");
-  EXPECT_EQ(st.downlink_at_sat, 435.85);
-  EXPECT_EQ(st.uplink_at_sat, 145.95);
 }
 
 TEST_F(Saving, OutsideLevelOneTheRadioFrequenciesAreSaved) {
