@@ -107,7 +107,8 @@ void elevation_changed(app::Kestrel& k) {
   links.winorbit_first_due = false;
   // A value that came while the links were opening is the start's own to use.
   if (links.winorbit_opening) return;
-  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0) operating::doppler_update(k);
+  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0)
+    operating::doppler_update(k);
 }
 
 // Each new mode information re-applies the whole set-up. Only WinOrbit's own

@@ -59,7 +59,8 @@ void send_memory(app::Kestrel& k, const storage::Memory& mem) {
 void recall_memory(app::Kestrel& k) {
   auto& st = k.st;
   std::string why;
-  std::optional<storage::Memory> read = storage::read_memory(st.mem_selection, st.field_separator, why);
+  std::optional<storage::Memory> read =
+      storage::read_memory(st.mem_selection, st.field_separator, why);
   if (!read) {
     app::error_print_timed(k, " Memory not recalled, " + why + ": " + st.mem_selection);
     return;

@@ -45,14 +45,14 @@ void wire_help_menu(app::Kestrel& k) {
   m.menu_help_about.on_click = [&k] { k.frm_intro.show(); };
   m.menu_help_docs.on_click = [&k] {
     app::message_box(k,
-                "The documentation for this program is contained in the file FT736.DOC. "
-                "(MS/WORD source format)");
+                     "The documentation for this program is contained in the file FT736.DOC. "
+                     "(MS/WORD source format)");
   };
   m.menu_help_author.on_click = [&k] {
     app::message_box(k,
-                "KESTREL is written and looked after by the KESTREL developers, callsign "
-                "QQ0ZZZ. Written questions and comments are welcome by electronic mail, or by "
-                "post to the callbook address of QQ0ZZZ.");
+                     "KESTREL is written and looked after by the KESTREL developers, callsign "
+                     "QQ0ZZZ. Written questions and comments are welcome by electronic mail, or by "
+                     "post to the callbook address of QQ0ZZZ.");
   };
 }
 

@@ -62,9 +62,10 @@ void open_cat_port(app::Kestrel& k) {
   const bool opened = port.open(k.st.comm_port);
   features::show_port_in_caption(k);
   if (opened || k.ended) return;
-  app::message_box(k, "Cannot open the serial port " + port.device() + ": " + port.error() +
-                     "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "
-                     "in Setup, Comm Port, or start with --device PATH.");
+  app::message_box(k,
+                   "Cannot open the serial port " + port.device() + ": " + port.error() +
+                       "\n\nKESTREL runs on without a radio; frames are not sent. Check the port "
+                       "in Setup, Comm Port, or start with --device PATH.");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ DdeDeliver deliver_through(Dispatcher& dispatcher) {
 }
 
 std::shared_ptr<links::InfoServer> start_info_server(platform::DdeServer& server,
-                                                   ui::DiagnosticWindow& window,
-                                                   Dispatcher& dispatcher, std::string& error) {
+                                                     ui::DiagnosticWindow& window,
+                                                     Dispatcher& dispatcher, std::string& error) {
   std::shared_ptr<links::InfoServer> info = links::serve_info(server, window, error);
   if (!info) return nullptr;
   std::weak_ptr<links::InfoServer> served = info;

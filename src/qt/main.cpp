@@ -204,7 +204,7 @@ struct EndOfEvent {
 // Other programs read and poke frm_diagnostic's boxes as service "KESTREL",
 // topic "Info".
 std::shared_ptr<links::InfoServer> serve_info(qt::LocalDdeServer& dde_server, app::Kestrel& k,
-                                           qt::Dispatcher& dispatcher) {
+                                              qt::Dispatcher& dispatcher) {
   dde_server.on_trouble = [&k](const std::string& text) { app::error_print_timed(k, " " + text); };
   std::string dde_error;
   auto info_server = qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);

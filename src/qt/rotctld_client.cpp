@@ -84,7 +84,9 @@ void RotctldClient::on_connected() {
   apply(links::rotctl::connected(link_));
 }
 
-void RotctldClient::on_read() { apply(links::rotctl::received(link_, socket_.readAll().toStdString())); }
+void RotctldClient::on_read() {
+  apply(links::rotctl::received(link_, socket_.readAll().toStdString()));
+}
 
 void RotctldClient::on_trouble(const std::string& why) {
   // One loss raises both an error and a disconnect; the first is taken.
@@ -100,7 +102,8 @@ void RotctldClient::on_trouble(const std::string& why) {
 void RotctldClient::park() {
   parking_ = true;
   park_due_.start();
-  apply(links::rotctl::shown(link_, {k_.st.park_azimuth.as_number(), k_.st.park_elevation.as_number()}));
+  apply(links::rotctl::shown(link_,
+                             {k_.st.park_azimuth.as_number(), k_.st.park_elevation.as_number()}));
 }
 
 void RotctldClient::apply(const links::rotctl::Step& step) {

@@ -438,7 +438,8 @@ TEST(TimerText, DataLinesAroundComments) {
 
 TEST(TimerText, ALastLineWithoutItsEndIsUnfinished) {
   EXPECT_TRUE(links::read_timer_text("MEMORY\r\nM|2", true).unfinished);
-  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r", true).unfinished) << "a CR alone ends a line";
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r", true).unfinished)
+      << "a CR alone ends a line";
   EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
   EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
   EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)

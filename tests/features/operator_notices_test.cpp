@@ -28,7 +28,8 @@ struct Notices : Operating, ::testing::WithParamInterface<Notice> {
   links::rigctl::Session session{1};
   // A client's commands, as the rigctld server runs them.
   void client_sends(std::string_view line) {
-    while (std::optional<links::rigctl::Request> request = links::rigctl::next_request(line, session.vfo_mode))
+    while (std::optional<links::rigctl::Request> request =
+               links::rigctl::next_request(line, session.vfo_mode))
       links::rigctl::execute(r.k, session, *request);
   }
 };

@@ -88,7 +88,8 @@ TEST_F(RigctlClient, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
   // the uplink, the downlink on the current VFO, the uplink on VFOA.
   EXPECT_EQ(send("S Sub 1 Main"), "RPRT 0\n");
   EXPECT_EQ(st.full_duplex, "ON");
-  EXPECT_EQ(r.take_frames(), (features::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E"}))
+  EXPECT_EQ(r.take_frames(),
+            (features::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E"}))
       << "satellite operation switches AQS off, then full duplex on";
   struct Cycle {
     const char *down, *up;
@@ -120,8 +121,8 @@ TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchang
   EXPECT_EQ(send("F 144200000 F 144200000 I 144200000 I 144200000"),
             "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(send("M FM 0 M FM 0 X FM 0 X FM 0"), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
-  EXPECT_EQ(r.frames(),
-            (features::Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17", "08 00 00 00 27"}));
+  EXPECT_EQ(r.frames(), (features::Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17",
+                                          "08 00 00 00 27"}));
 }
 
 TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
@@ -217,7 +218,8 @@ TEST_F(RigctlClient, TonesFromTheTableOnly) {
 TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U TONE 1 u TONE u TSQL"), "RPRT 0\n1\n0\n");
   EXPECT_EQ(st.ctcss_mode, "ENCODE");
-  EXPECT_EQ(r.take_frames(), (features::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}));
+  EXPECT_EQ(r.take_frames(),
+            (features::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}));
   EXPECT_EQ(send("U TSQL 0 U TONE 1"), "RPRT 0\nRPRT 0\n") << "neither changes anything";
   EXPECT_EQ(send("U TONE 0"), "RPRT 0\n");
   EXPECT_EQ(r.take_frames(), (features::Frames{"00 00 00 00 8A"}));
@@ -228,8 +230,8 @@ TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
 TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_EQ(send("R + R + r O 600000 O 600000 o"), "RPRT 0\nRPRT 0\n+\nRPRT 0\nRPRT 0\n600000\n");
   EXPECT_EQ(send("R - R None r"), "RPRT 0\nRPRT 0\nNone\n");
-  EXPECT_EQ(r.take_frames(),
-            (features::Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09", "00 00 00 00 89"}));
+  EXPECT_EQ(r.take_frames(), (features::Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09",
+                                               "00 00 00 00 89"}));
   EXPECT_TRUE(m.opt_offset_simplex.checked());
   EXPECT_EQ(m.frm_rpt_offset.caption(), "600 Khz");
   // The shift frame carries whole kHz, up to six digits.
@@ -253,7 +255,8 @@ TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
   r.take_frames();
   EXPECT_EQ(send("s"), "1\nVFOB\n");
   EXPECT_EQ(send("I 145500000"), "RPRT 0\n");
-  EXPECT_EQ(r.take_frames(), (features::Frames{"00 00 00 00 49", "00 00 00 00 49", "00 13 00 00 F9"}))
+  EXPECT_EQ(r.take_frames(),
+            (features::Frames{"00 00 00 00 49", "00 00 00 00 49", "00 13 00 00 F9"}))
       << "the plus button's own action sends its frame first";
   EXPECT_EQ(send("I 145500000 i"), "RPRT 0\n145500000\n");
   EXPECT_EQ(send("F 144300000 i"), "RPRT 0\n145600000\n") << "the shift carries the uplink along";

@@ -27,9 +27,9 @@ TEST(TrackerStart, APathWithBlanksQuotesAndShellWordsIsRunAsItIs) {
   fs::permissions(program, fs::perms::owner_all);
 
   QtProcessStarter starter;
-  EXPECT_EQ(starter.start(links::program_command_line(program.string()),
-                          links::show_without_activation),
-            "");
+  EXPECT_EQ(
+      starter.start(links::program_command_line(program.string()), links::show_without_activation),
+      "");
   ASSERT_TRUE(test::run_events_until([&] { return fs::exists(dir / "started"); }, 5000));
   test::run_events_for(100);
   std::ostringstream said;
