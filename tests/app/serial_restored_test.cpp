@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Restore{"OnARepeaterWithTone",
                 [](test::StartedStation& s) {
                   s.st.mem_selection = test::north_hill;
-                  storage::recall_memory(s.k);
+                  operating::recall_memory(s.k);
                 },
                 {"00 00 00 00 8E", "14 56 50 00 01", "08 00 00 00 07", "3A 00 00 00 FA",
                  "00 00 00 00 4A", "00 00 00 00 09", "00 06 00 00 F9"}},
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         Restore{"OnASatellite",
                 [](test::StartedStation& s) {
                   s.st.sat_selection = test::fo29;
-                  satellite::Parse_sat_selection(s.k);
+                  operating::Parse_sat_selection(s.k);
                 },
                 {"00 00 00 00 0E", "43 58 50 00 1E", "14 59 50 00 2E", "01 00 00 00 17", "00 00 00 00 27",
                  "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),

@@ -424,7 +424,7 @@ TEST(TimerText, DataLinesAroundComments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TimerRead read = read_timer_text(c.text, c.read_doppler);
+    links::TimerRead read = links::read_timer_text(c.text, c.read_doppler);
     ASSERT_TRUE(read.event) << read.problem;
     EXPECT_EQ(read.event->keyword, c.keyword);
     EXPECT_EQ(read.event->selection, c.selection);
@@ -437,13 +437,14 @@ TEST(TimerText, DataLinesAroundComments) {
 }
 
 TEST(TimerText, ALastLineWithoutItsEndIsUnfinished) {
-  EXPECT_TRUE(read_timer_text("MEMORY\r\nM|2", true).unfinished);
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r", true).unfinished) << "a CR alone ends a line";
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)
+  EXPECT_TRUE(links::read_timer_text("MEMORY\r\nM|2", true).unfinished);
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r", true).unfinished)
+      << "a CR alone ends a line";
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)
       << "a later line shows the line is done";
-  EXPECT_FALSE(read_timer_text("SATELLITE\r\nS|1\r\nPS", false).unfinished)
+  EXPECT_FALSE(links::read_timer_text("SATELLITE\r\nS|1\r\nPS", false).unfinished)
       << "only the lines taken count";
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 namespace {
 
 constexpr std::size_t max = LineSplitter::max_line;
@@ -73,4 +73,4 @@ TEST(RigctlLines, WhatIsHeldStaysBoundedWhateverComes) {
 }
 
 }  // namespace
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 namespace {
 
 struct Read {
@@ -172,4 +172,4 @@ TEST(RigctlProtocol, DumpStateLinesComeOneToALine) {
 }
 
 }  // namespace
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -171,10 +171,10 @@ TEST(CatLink, EveryEndOfCatControlUnkeysAKeyedTransmitterFirst) {
     End end;
   } ends[] = {
       {"File, Exit", [](app::Kestrel& k) { k.frm_main.file_exit.click(); }},
-      {"main window closed, or a signal", [](app::Kestrel& k) { app::close_main_window(k); }},
+      {"main window closed, or a signal", [](app::Kestrel& k) { program::close_main_window(k); }},
       {"external code 1000", [](app::Kestrel& k) { k.hooks.exit_program(); }},
       {"CAT, Disable", [](app::Kestrel& k) { k.frm_main.menu_cat_disable.click(); }},
-      {"external doppler takes over", features::hand_over_to_external_doppler},
+      {"external doppler takes over", links::hand_over_to_external_doppler},
   };
   const struct {
     const char* what;

@@ -180,7 +180,7 @@ TEST(LinkHealthAtStartUp, WithPollingOffTheStationSaysOnceThatTheLinkCannotBeChe
   const std::string polling_on = "\r\n\"TRUE\"\r\n";
   config.replace(config.find(polling_on), polling_on.size(), "\r\n\"FALSE\"\r\n");
   r.dir.write("ft736.cfg", config);
-  app::start_program(r.k);
+  program::start_program(r.k);
   ASSERT_EQ(r.k.st.smeter_polling, "FALSE");
   EXPECT_EQ(r.k.link_health.state, LinkState::unchecked);
   const auto& lines = r.k.frm_errors.txt_lines.items();

@@ -104,7 +104,7 @@ TEST_F(Paced, TheEndDropsWhatWaitsAndCatOffGoesLastInThePauseAlreadyRunning) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
   for (int i = 0; i < 20; ++i) send_frame(k, frame(0x01, 0x14, 0x50, static_cast<std::uint8_t>(i)));
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_TRUE(k.ended);
   send_frame(k, frame(0x08));  // anything after the end
   write_raw(k, frame(0x0F));
@@ -119,7 +119,7 @@ TEST_F(Paced, AnEndDuringStartUpSendsCatOffOnlyIfCatOnWentOut) {
   k.starting = true;
   cat_on(k);
   send_frame(k, frame(0x8E));
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_TRUE(drain().empty()) << "the radio was never put under CAT control";
 
   test::Rig started;
@@ -128,7 +128,7 @@ TEST_F(Paced, AnEndDuringStartUpSendsCatOffOnlyIfCatOnWentOut) {
   cat_on(started.k);
   send_frame(started.k, frame(0x8E));
   started.pacer.finish();  // CAT on is out
-  app::close_main_window(started.k);
+  program::close_main_window(started.k);
   started.pacer.finish_all();
   EXPECT_EQ(started.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
 }
@@ -248,7 +248,7 @@ TEST_F(HeldLine, APortThatFailsWithAFrameInItLetsTheFramesBehindGoTheirWay) {
 TEST_F(HeldLine, TheFirstPollingTickAfterStartUpComesAFullIntervalAfterItsLastFrameHasLeft) {
   k.st.smeter_polling = "TRUE";
   auto& timer = k.frm_main.Timer1;
-  app::initialise_station(k);
+  program::initialise_station(k);
   EXPECT_FALSE(timer.enabled()) << "start-up's frames are still to go";
   const auto starts = timer.starts();
   for (int i = 0; i < 200 && !cat_idle(k); ++i) {
@@ -267,7 +267,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   r.serial.release();
   features::ptt_on(k);
   r.pacer.finish();  // the key is with the port
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";
   r.serial.stall(true);
   EXPECT_TRUE(end_held_by_stalled_line(k));
@@ -285,7 +285,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
 TEST_F(HeldLine, AnEndOnALineThatTakesDataAgainIsNotGivenUp) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
-  app::close_main_window(k);  // while CAT on is still with the port
+  program::close_main_window(k);  // while CAT on is still with the port
   r.serial.release();
   r.pacer.finish();
   r.serial.stall(true);
@@ -306,7 +306,7 @@ TEST_F(Paced, AMessageSenderKeyedAtTheEndIsUnkeyedBeforeCatOff) {
   features::aqs_send_message(k);
   r.pacer.finish();  // the key is out; the message and its own unkey wait
   ASSERT_EQ(r.frames().back(), "00 00 00 00 08");
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_EQ(drain(),
             (Frames{"00 00 00 00 00", "00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}));
   EXPECT_EQ(k.st.mox_on, "FALSE");

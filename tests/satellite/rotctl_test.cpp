@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kestrel::rotctl {
+namespace kestrel::links::rotctl {
 namespace {
 
 // dump_state of rotctld -m 1 (the dummy rotator), in the extended form.
@@ -230,4 +230,4 @@ TEST(RotctlLink, AnAnswerNotAwaitedAndALineWithoutEndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace kestrel::rotctl
+}  // namespace kestrel::links::rotctl

@@ -155,7 +155,7 @@ TEST_F(Tracking, AfcOffTakesTheReferencesFromTheRadio) {
   m.scr_m_tune.set_value(10);
   m.lbl_help.set_caption("tuning");
   m.frm_at_bird.set_visible(true);
-  show_references(r.k);
+  operating::show_references(r.k);
   r.take_frames();
   m.OPT_AFC_OFF.click();
   EXPECT_EQ(st.afc_active, 0);
@@ -277,7 +277,7 @@ TEST_F(Tracking, AtOrBelowTheHorizonNothingIsSent) {
 }
 
 TEST_F(Tracking, OutsideFullDuplexOnlyTheReceiverFollows) {
-  tuning::normal_operation(r.k);
+  operating::normal_operation(r.k);
   r.take_frames();
   winorbit("5", "500");
   EXPECT_EQ(r.frames(), (Frames{"14 42 00 50 01"}));
@@ -325,7 +325,7 @@ TEST_F(Tracking, ALongPassStaysOnTheExactComputation) {
 struct SplitWithDoppler : Tracking {
   // A same-band satellite in terrestrial split, with the radio's shift at -600 kHz.
   void SetUp() override {
-    tuning::normal_operation(r.k);
+    operating::normal_operation(r.k);
     st.rpt_direction = "-";
     st.rpt_offset_khz = 600;
     features::split_enable(r.k);
@@ -376,14 +376,14 @@ TEST(WholeKhz, HalvesGoToTheEvenNumber) {
                                             {-603, -603},
                                             {2 * 1000 * 0.00125, 2},
                                             {-2 * 0.0015 * 1000, -3}};
-  for (const auto& [khz, whole] : rows) EXPECT_EQ(whole_khz(khz), whole) << khz;
+  for (const auto& [khz, whole] : rows) EXPECT_EQ(operating::whole_khz(khz), whole) << khz;
 }
 
 // --- Remote control -------------------------------------------------------------------
 
 TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   st.winorbit_level = "L2";
-  lock_controls_for_remote(r.k);
+  operating::lock_controls_for_remote(r.k);
   EXPECT_FALSE(m.cmd_timer.enabled());
   EXPECT_FALSE(m.cmd_wisp.enabled());
   EXPECT_TRUE(m.cmd_winorbit.enabled()) << "so that WinOrbit can be switched off";
@@ -396,7 +396,7 @@ TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   st.winorbit_level = "L0";
   st.wisp_control = "ON";
   r.take_frames();
-  release_controls(r.k);
+  operating::release_controls(r.k);
   for (Control* c :
        {&m.frm_afc, &m.frm_locked_tuning, &m.scr_m_tune, &m.frm_freq_step, &m.frm_freq_save})
     EXPECT_TRUE(c->visible()) << c->name();
@@ -407,11 +407,11 @@ TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   EXPECT_DOUBLE_EQ(st.downlink_at_sat, 435.82) << "the tuned frequency is the new reference";
 
   m.opt_unlocked.select();
-  lock_controls_for_remote(r.k);
+  operating::lock_controls_for_remote(r.k);
   EXPECT_TRUE(m.cmd_wisp.enabled()) << "WiSP in control keeps its button";
   EXPECT_FALSE(m.cmd_winorbit.enabled());
   EXPECT_FALSE(m.scr_s_tune.visible());
-  release_controls(r.k);
+  operating::release_controls(r.k);
   EXPECT_TRUE(m.scr_s_tune.visible()) << "Split has";
 }
 

@@ -134,7 +134,7 @@ TEST_F(WinOrbitLink, AfcOffEndsLevelOneButLeavesLevelTwo) {
     m.OPT_AFC_OFF.click();
     EXPECT_EQ(winorbit_links().size(), row.links_after);
     EXPECT_EQ(st.winorbit_level, row.links_after ? row.level : "L0");
-    tuning::normal_operation(r.k);
+    operating::normal_operation(r.k);
     EXPECT_TRUE(winorbit_links().empty());
     apply(rs44);
   }

@@ -32,7 +32,7 @@ struct Memories : tuning::OnTwoMetres {
   }
   void recall(const std::string& line) {
     st.mem_selection = line;
-    recall_memory(r.k);
+    operating::recall_memory(r.k);
   }
 };
 
@@ -215,7 +215,7 @@ TEST_F(Memories, UpdateBandFreqTakesTheFirstBandThatMatches) {
   };
   for (const BandCase& c : cases) {
     st.band_freq = {144.2, 432.1, 222.1, 50.125, 1296.1};
-    update_band_freq(r.k, c.freq);
+    operating::update_band_freq(r.k, c.freq);
     EXPECT_EQ(st.band_freq, c.band_freq) << c.freq;
   }
 }
@@ -344,7 +344,7 @@ TEST_F(Memories, ANameTheLineCannotCarryIsRefused) {
 TEST_F(Memories, ALastLineWithoutItsEndIsNotJoinedByTheNextSave) {
   r.dir.write("memory.dat", "Old|145.6|0|0|FM|-600|OFF|0|NONE");
   r.prompts.answers.push_back("New");
-  save_memory(r.k);
+  operating::save_memory(r.k);
   EXPECT_EQ(r.dir.read("memory.dat"),
             "Old|145.6|0|0|FM|-600|OFF|0|NONE\r\nNew|144.2|0|0|FM|S0|OFF|0|0\r\n");
 }
@@ -353,7 +353,7 @@ TEST_F(Memories, ASavedMemoryRecallsEveryFieldItCarries) {
   st.field_separator = ";";
   recall("Link;438.925;123;-5;FMN;+1600;DECODE;131.8;165");
   r.prompts.answers.push_back("Link again");
-  save_memory(r.k);
+  operating::save_memory(r.k);
   EXPECT_EQ(r.dir.read("memory.dat"), "Link again;438.925;123;-5;FMN;+1600;DECODE;131.8;165\r\n");
 
   // Somewhere else entirely, then back through the window.

@@ -151,7 +151,7 @@ TEST(SavingFaults, ADiskFullInTheMiddleOfAWriteIsReportedAndKeepsEveryFile) {
   FillingDisk disk(r.dir.path());
   app::Kestrel k(
       app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, disk, r.parallel, r.process, r.devices});
-  app::wire_all(k);
+  program::wire_all(k);
   default_settings(k.st);
   const auto before = contents(r.dir);
   expect_three_reports(save_everything(k, r.prompts), "No space left on device");

@@ -7,7 +7,7 @@ namespace kestrel::test {
 Rig::Rig()
     : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}) {
   serial.open(1);
-  app::wire_all(k);
+  program::wire_all(k);
 }
 
 std::vector<std::string> Rig::take_frames() {
