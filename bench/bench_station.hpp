@@ -48,7 +48,7 @@ struct Station {
   test::FakeProcess process;
   test::FakeSerialDevices devices;
   app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
-  Station() { app::wire_all(k); }
+  Station() { program::wire_all(k); }
 };
 
 }  // namespace kestrel::bench

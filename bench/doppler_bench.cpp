@@ -19,7 +19,7 @@ struct Pass : bench::Station {
   Pass() {
     k.st.field_separator = "|";
     k.st.sat_selection = "FO-29|435.85|145.95|USB|LSB|0|0|REV|NONE";
-    satellite::Parse_sat_selection(k);
+    operating::Parse_sat_selection(k);
     k.frm_diagnostic.txt_winorbit_el.set_text("35.2");
     // A doppler swing of ±10 kHz in steps WinOrbit would deliver, each text
     // different from the one before so that every delivery is a change.

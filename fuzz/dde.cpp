@@ -51,7 +51,7 @@ class ConversationServer : public platform::DdeServer {
 struct Served {
   Served() {
     std::string error;
-    info = app::serve_info(server, fuzz::rig().k.frm_diagnostic, error).release();
+    info = links::serve_info(server, fuzz::rig().k.frm_diagnostic, error).release();
     if (!info) fuzz::finding("KESTREL|Info cannot be served: " + error);
   }
   // Each transaction as one event of the program: its hot links are brought up
@@ -62,7 +62,7 @@ struct Served {
   }
 
   ConversationServer server;
-  app::InfoServer* info = nullptr;
+  links::InfoServer* info = nullptr;
 };
 
 // Every line the server sends has three well-formed fields and fits the limit.

@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string stream = fuzz::text_of(data + 1, size - 1);
 
   if (wisp)
-    satellite::wisp_start(r.k);
+    links::wisp_start(r.k);
   else
-    satellite::winorbit_level2_toggle(r.k);
+    links::winorbit_level2_toggle(r.k);
   for (std::size_t at = 0; at < stream.size(); at += piece) {
     const std::string_view bytes = std::string_view(stream).substr(at, piece);
     if (wisp)
@@ -128,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dde->current) dde->current->receive(bytes);
   }
   if (wisp)
-    satellite::wisp_stop(r.k);
+    links::wisp_stop(r.k);
   else
-    satellite::winorbit_stop(r.k);
+    links::winorbit_stop(r.k);
   if (dde->current) fuzz::finding("a conversation outlived its link");
   r.check_frames();
   return 0;

@@ -96,7 +96,7 @@ inline std::unique_ptr<platform::AppendFile> MemoryFiles::open_append(const std:
 struct FuzzRig {
   FuzzRig() : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}) {
     serial.open(1);
-    app::wire_all(k);
+    program::wire_all(k);
   }
 
   // The station as a configuration without a file leaves it, no data files,

@@ -3,7 +3,7 @@
 #include "rigctl_session.hpp"
 
 using namespace kestrel;
-namespace rigctl = features::rigctl;
+namespace rigctl = links::rigctl;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzRig& r = fuzz::rig();

@@ -13,8 +13,8 @@
 
 namespace kestrel::fuzz {
 
-inline void answer_line(FuzzRig& r, features::rigctl::Session& session, const std::string& line) {
-  namespace rigctl = features::rigctl;
+inline void answer_line(FuzzRig& r, links::rigctl::Session& session, const std::string& line) {
+  namespace rigctl = links::rigctl;
   std::string_view rest = line;
   while (!session.quit) {
     const std::size_t before = rest.size();

@@ -7,7 +7,7 @@
 #include "rigctl_session.hpp"
 
 using namespace kestrel;
-namespace rigctl = features::rigctl;
+namespace rigctl = links::rigctl;
 
 namespace {
 

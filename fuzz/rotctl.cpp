@@ -16,7 +16,7 @@ using namespace kestrel;
 
 namespace {
 
-void check(const rotctl::Step& step) {
+void check(const links::rotctl::Step& step) {
   static const std::regex set_pos{R"(P -?[0-9]{1,3}\.[0-9] [0-9]+\.[0-9]\n)"};
   if (step.send.empty() || step.send == "+\\dump_state\n") return;
   if (!std::regex_match(step.send, set_pos)) fuzz::finding("a command rotctld cannot read: " + step.send);
@@ -30,26 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t piece = 1 + data[0] % 32;
   const std::string text = fuzz::text_of(data + 1, size - 1);
-  rotctl::Link link;
+  links::rotctl::Link link;
   link.where = "127.0.0.1:4533";
-  check(rotctl::connected(link));
+  check(links::rotctl::connected(link));
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);
     end = end == std::string::npos ? text.size() : end + 1;
     const std::string_view line = std::string_view(text).substr(from, end - from);
     if (line.rfind("@", 0) == 0) {
-      if (std::optional<rotctl::Position> p = rotctl::position_of(line.substr(1)))
-        check(rotctl::shown(link, *p));
+      if (std::optional<links::rotctl::Position> p = links::rotctl::position_of(line.substr(1)))
+        check(links::rotctl::shown(link, *p));
     } else if (line.rfind("!", 0) == 0) {
-      check(rotctl::lost(link, "Connection refused"));
-      check(rotctl::connected(link));
+      check(links::rotctl::lost(link, "Connection refused"));
+      check(links::rotctl::connected(link));
     } else {
       for (std::size_t at = 0; at < line.size(); at += piece)
-        check(rotctl::received(link, line.substr(at, piece)));
+        check(links::rotctl::received(link, line.substr(at, piece)));
     }
     from = end;
   }
-  (void)rotctl::settled(link);
+  (void)links::rotctl::settled(link);
   return 0;
 }

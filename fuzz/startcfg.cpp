@@ -7,8 +7,8 @@ using namespace kestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzRig& r = fuzz::rig();
-  r.write(storage::start_file_name, fuzz::text_of(data, size));
-  storage::apply_start_file(r.k);
+  r.write(program::start_file_name, fuzz::text_of(data, size));
+  program::apply_start_file(r.k);
   r.check_frames();
   return 0;
 }

@@ -8,16 +8,16 @@ using namespace kestrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzRig& r = fuzz::rig();
-  features::event_timer_start(r.k);
+  links::event_timer_start(r.k);
   for (const std::string& version : fuzz::parts_of(fuzz::text_of(data, size), 4)) {
     if (version.empty())
-      r.files.files.erase(fuzz::MemoryFiles::key(features::timer_file));
+      r.files.files.erase(fuzz::MemoryFiles::key(links::timer_file));
     else
-      r.write(features::timer_file, version);
+      r.write(links::timer_file, version);
     r.k.frm_main.Timer2.tick();
     r.k.frm_main.Timer2.tick();
   }
-  features::event_timer_stop(r.k);
+  links::event_timer_stop(r.k);
   r.check_frames();
   return 0;
 }

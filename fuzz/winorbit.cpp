@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzRig& r = fuzz::rig();
   r.k.dde = dde;
   const std::string text = fuzz::text_of(data, size);
-  if (r.k.st.winorbit_level != "L2") satellite::winorbit_level2_toggle(r.k);
+  if (r.k.st.winorbit_level != "L2") links::winorbit_level2_toggle(r.k);
   std::size_t from = 0;
   for (int lines = 0; from < text.size() && lines < 32; ++lines) {
     std::size_t end = text.find('\n', from);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* item = items[static_cast<unsigned char>(line[0]) % items.size()];
     winorbit->set(item, line.substr(1));
   }
-  satellite::winorbit_stop(r.k);
+  links::winorbit_stop(r.k);
   dde->take_log();
   r.check_frames();
   return 0;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzRig& r = fuzz::rig();
   r.k.dde = dde;
   const std::string text = fuzz::text_of(data, size);
-  satellite::wisp_start(r.k);
+  links::wisp_start(r.k);
   std::size_t from = 0;
   for (int lines = 0; from <= text.size() && lines < 32; ++lines) {
     std::size_t end = text.find('\n', from);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.k.frm_diagnostic.timer_wisp.tick();
     from = end + 1;
   }
-  satellite::wisp_stop(r.k);
+  links::wisp_stop(r.k);
   dde->take_log();  // the stand-in's record of the transactions, kept for no one
   r.check_frames();
   return 0;

@@ -7,7 +7,7 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 namespace {
 
@@ -67,4 +67,4 @@ void wire_antenna(app::Kestrel& k) {
   k.frm_main.options_park_antennas.on_click = [&k] { options_park_antennas(k); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

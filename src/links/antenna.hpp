@@ -9,7 +9,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 // The antenna-control program, started from the data directory.
 inline constexpr const char* tracker_file = "prrietrk.pif";
@@ -33,4 +33,4 @@ void options_park_antennas(app::Kestrel& k);
 
 void wire_antenna(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

@@ -1,6 +1,6 @@
 #include "links/dde_info.hpp"
 
-namespace kestrel::app {
+namespace kestrel::links {
 
 WindowItems::WindowItems(ui::Window& window) {
   for (ui::Control* c : window.controls())
@@ -66,4 +66,4 @@ std::unique_ptr<InfoServer> serve_info(platform::DdeServer& server, ui::Diagnost
   return info;
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::links

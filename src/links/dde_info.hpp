@@ -13,7 +13,7 @@
 #include "platform/dde.hpp"
 #include "ui/diagnostic_window.hpp"
 
-namespace kestrel::app {
+namespace kestrel::links {
 
 class WindowItems : public platform::DdeProvider {
  public:
@@ -60,4 +60,4 @@ struct InfoServer {
 std::unique_ptr<InfoServer> serve_info(platform::DdeServer& server, ui::DiagnosticWindow& window,
                                        std::string& error);
 
-}  // namespace kestrel::app
+}  // namespace kestrel::links

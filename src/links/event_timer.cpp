@@ -12,7 +12,7 @@
 #include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::features {
+namespace kestrel::links {
 
 namespace {
 
@@ -89,7 +89,7 @@ void winorbit_doppler(app::Kestrel& k) {
   Control& option = k.frm_main.opt_afc_winorbit;
   k.st.winorbit_level = "L1";
   if (option.checked())
-    satellite::winorbit_start(k);
+    winorbit_start(k);
   else
     option.select();
 }
@@ -101,8 +101,8 @@ void satellite_event(app::Kestrel& k, const TimerEvent& event) {
   st.mem_selection.clear();
   // A PSK hand-over before may have left CAT off.
   radio::cat_on(k);
-  tuning::satellite_operation(k);
-  satellite::Parse_sat_selection(k);
+  operating::satellite_operation(k);
+  operating::Parse_sat_selection(k);
   const std::string& source = st.doppler_source;
   if (source == "PSK") {
     hand_over_to_external_doppler(k);
@@ -120,8 +120,8 @@ void memory_event(app::Kestrel& k, const TimerEvent& event) {
   k.frm_main.set_enabled(true);
   st.mem_selection = event.selection;
   st.sat_selection.clear();
-  tuning::normal_operation(k);
-  storage::recall_memory(k);
+  operating::normal_operation(k);
+  operating::recall_memory(k);
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void event_timer_stop(app::Kestrel& k) {
   auto& m = k.frm_main;
   m.Timer2.set_enabled(false);
   m.cmd_timer.set_back_colour(ui::colour::light_grey);
-  tuning::normal_operation(k);
+  operating::normal_operation(k);
   m.cmd_timer.set_enabled(true);
   m.LBL_TIMER.set_visible(false);
   // What the start locked and normal operation does not unlock itself: the
@@ -221,4 +221,4 @@ void wire_event_timer(app::Kestrel& k) {
   m.Timer2.on_tick = [&k] { event_timer_tick(k); };
 }
 
-}  // namespace kestrel::features
+}  // namespace kestrel::links

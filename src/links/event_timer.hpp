@@ -17,7 +17,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::features {
+namespace kestrel::links {
 
 inline constexpr const char* timer_file = "timer.dat";
 
@@ -58,4 +58,4 @@ void hand_over_to_external_doppler(app::Kestrel& k);
 
 void wire_event_timer(app::Kestrel& k);
 
-}  // namespace kestrel::features
+}  // namespace kestrel::links

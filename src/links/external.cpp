@@ -14,7 +14,7 @@
 #include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 namespace {
 
@@ -29,8 +29,8 @@ void query_status(app::Kestrel& k) {
 }
 
 void act_on_function(app::Kestrel& k, double code) {
-  if (code == 0) return tuning::normal_operation(k);
-  if (code == 1) return tuning::satellite_operation(k);
+  if (code == 0) return operating::normal_operation(k);
+  if (code == 1) return operating::satellite_operation(k);
   if (code == 3) return features::split_enable(k);
   if (code == 30) return features::split_disable(k);
   // WinOrbit tracking at level 0: the name is poked as at level 1, but the
@@ -41,8 +41,8 @@ void act_on_function(app::Kestrel& k, double code) {
   if (code == 50) return wisp_stop(k);
   if (code == 7) return external_start(k);
   if (code == 70) return external_stop(k);
-  if (code == 200) return features::prio_recall(k, 1);
-  if (code == 250) return features::prio_recall(k, 2);
+  if (code == 200) return operating::prio_recall(k, 1);
+  if (code == 250) return operating::prio_recall(k, 2);
   if (code == 1000) {
     if (k.hooks.exit_program) k.hooks.exit_program();
     return;
@@ -109,7 +109,7 @@ void external_frequency(app::Kestrel& k) {
                               app::freq_text(mhz) + " MHz");
     return;
   }
-  if (in_full_duplex(k)) tuning::normal_operation(k);
+  if (in_full_duplex(k)) operating::normal_operation(k);
   k.st.rx_freq_mhz = mhz;
   operating::send_rx_freq(k);
   query_status(k);
@@ -117,17 +117,17 @@ void external_frequency(app::Kestrel& k) {
 
 void external_memory(app::Kestrel& k) {
   if (!external_on(k)) return;
-  if (in_full_duplex(k)) tuning::normal_operation(k);
+  if (in_full_duplex(k)) operating::normal_operation(k);
   k.st.mem_selection = k.frm_diagnostic.txt_ext_mem_sel.text();
-  storage::recall_memory(k);
+  operating::recall_memory(k);
   query_status(k);
 }
 
 void external_satellite(app::Kestrel& k) {
   if (!external_on(k)) return;
-  if (!in_full_duplex(k)) tuning::satellite_operation(k);
+  if (!in_full_duplex(k)) operating::satellite_operation(k);
   k.st.sat_selection = k.frm_diagnostic.txt_ext_sat_sel.text();
-  Parse_sat_selection(k);
+  operating::Parse_sat_selection(k);
   query_status(k);
 }
 
@@ -140,4 +140,4 @@ void wire_external(app::Kestrel& k) {
   d.txt_ext_sat_sel.on_change = [&k] { external_satellite(k); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

@@ -7,7 +7,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 // cmd_external: external control on, or off again.
 void external_toggle(app::Kestrel& k);
@@ -24,4 +24,4 @@ void external_satellite(app::Kestrel& k);  // txt_ext_sat_sel
 
 void wire_external(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

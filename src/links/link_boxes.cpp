@@ -1,6 +1,6 @@
 #include "links/link_boxes.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 namespace {
 
@@ -53,4 +53,4 @@ void close_links(std::unique_ptr<platform::DdeConversation>& c,
   c.reset();
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

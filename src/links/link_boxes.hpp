@@ -11,7 +11,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 // How a link reports that it broke: the peer is gone, refused an item or a poke.
 using LinkFailure = std::function<void(const std::string& reason)>;
@@ -33,4 +33,4 @@ void request_link(platform::DdeConversation& c, ui::Control& box, LinkFailure fa
 void close_links(std::unique_ptr<platform::DdeConversation>& c,
                  const std::vector<ui::Control*>& boxes);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

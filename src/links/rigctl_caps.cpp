@@ -6,7 +6,7 @@
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 namespace {
 
@@ -316,4 +316,4 @@ std::vector<std::string> dump_caps(const app::Kestrel& k) {
   return lines;
 }
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -12,7 +12,7 @@
 #include "app/kestrel.hpp"
 #include "links/rigctl_protocol.hpp"
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 // A KESTREL mode as Hamlib names it, with the passband Hamlib's FT-736R backend reports.
 struct HamlibMode {
@@ -50,4 +50,4 @@ std::vector<std::string> dump_state(const app::Kestrel& k);
 // The \dump_caps lines.
 std::vector<std::string> dump_caps(const app::Kestrel& k);
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -20,7 +20,7 @@
 #include "radio/ft736.hpp"
 #include "storage/memory.hpp"
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 namespace {
 
@@ -111,14 +111,14 @@ void tune_receive_side(app::Kestrel& k, double mhz, bool converter) {
   if (!full_duplex(k)) {
     // As keypad entry does: the band keeps the frequency, so that a new band's
     // own button tunes straight to it and sends it once.
-    storage::update_band_freq(k, app::shortest(mhz));
+    operating::update_band_freq(k, app::shortest(mhz));
     const Control* band = selected_band(k);
     st.rx_freq_mhz = mhz;
     operating::select_band_option(k);
     // The 13 cm button always starts from the bottom of the band.
     if (selected_band(k) != band && !converter) return;
   }
-  tune_receive(k, mhz);
+  operating::tune_receive(k, mhz);
 }
 
 int set_receive(app::Kestrel& k, double mhz) {
@@ -150,7 +150,7 @@ int set_split_transmit(app::Kestrel& k, double mhz) {
   auto& st = k.st;
   const double khz = (mhz - st.rx_freq_mhz) * 1000;
   const double whole = std::round(khz);
-  if (std::fabs(khz - whole) > 0.0005 || !encode_rpt_offset(std::fabs(whole)))
+  if (std::fabs(khz - whole) > 0.0005 || !features::encode_rpt_offset(std::fabs(whole)))
     return invalid_parameter;
   const std::string direction = whole > 0 ? "+" : whole < 0 ? "-" : "S";
   if (direction == st.rpt_direction && std::fabs(whole) == st.rpt_offset_khz) return ok;
@@ -163,7 +163,7 @@ int set_split_transmit(app::Kestrel& k, double mhz) {
   }
   st.tx_freq_mhz = mhz;
   st.split_khz = whole;
-  apply_split(k);
+  features::apply_split(k);
   return ok;
 }
 
@@ -177,7 +177,7 @@ int set_transmit(app::Kestrel& k, double mhz) {
   if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted)
     return ok;
   k.features.rigctld.unsent.tx_freq = false;
-  tune_transmit(k, mhz);
+  operating::tune_transmit(k, mhz);
   return ok;
 }
 
@@ -217,16 +217,16 @@ std::string transmit_mode(const app::Kestrel& k) {
 int set_full_duplex(app::Kestrel& k, bool on) {
   if (on) {
     if (full_duplex(k) || split(k)) return ok;
-    tuning::satellite_operation(k);
-    tuning::enter_full_duplex(k);
+    operating::satellite_operation(k);
+    operating::enter_full_duplex(k);
     k.features.rigctld.unsent = {true, true, true, true};
     return ok;
   }
   if (full_duplex(k)) {
-    tuning::normal_operation(k);
+    operating::normal_operation(k);
     k.features.rigctld.unsent = {};
   } else if (split(k)) {
-    split_disable(k);
+    features::split_disable(k);
   }
   return ok;
 }
@@ -279,7 +279,7 @@ int set_tone(app::Kestrel& k, const std::string& text) {
     if (std::llround(tone.hz * 10) != tenths) continue;
     if (k.st.ctcss_tone_hz == tone.hz) return ok;
     k.st.ctcss_tone_hz = tone.hz;
-    send_ctcss_tone(k);
+    features::send_ctcss_tone(k);
     return ok;
   }
   return invalid_parameter;
@@ -341,11 +341,11 @@ int set_offset(app::Kestrel& k, const std::string& text) {
   long long hz = 0;
   if (!app::parse_whole(text, hz) || hz % 1000 != 0) return invalid_parameter;
   const double khz = static_cast<double>(hz / 1000);
-  if (!encode_rpt_offset(khz)) return invalid_parameter;
+  if (!features::encode_rpt_offset(khz)) return invalid_parameter;
   if (!shift_is_free(k)) return rejected;
   if (k.st.rpt_offset_khz == khz) return ok;
   k.st.rpt_offset_khz = khz;
-  send_rpt_offset(k);
+  features::send_rpt_offset(k);
   return ok;
 }
 
@@ -545,7 +545,7 @@ Reply execute(app::Kestrel& k, Session& s, const Request& r) {
 void client_connected(app::Kestrel& k) {
   auto& st = k.st;
   if (st.rigctld_clients++ > 0 || st.external_control == "ON") return;
-  satellite::external_start(k);
+  links::external_start(k);
   k.features.rigctld.control = "ON";
 }
 
@@ -560,7 +560,7 @@ void client_disconnected(app::Kestrel& k, const Session& session) {
   if (st.rigctld_clients > 0) --st.rigctld_clients;
   if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;
   k.features.rigctld.control = "OFF";
-  if (st.external_control == "ON") satellite::external_stop(k);
+  if (st.external_control == "ON") links::external_stop(k);
 }
 
 bool clients_in_control(const app::Kestrel& k) { return k.st.external_control == "ON"; }
@@ -580,4 +580,4 @@ int strength_db(int meter_byte) {
   return table[std::size(table) - 1].db;
 }
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -22,7 +22,7 @@
 #include "app/kestrel.hpp"
 #include "links/rigctl_protocol.hpp"
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 // What one connection remembers between its commands.
 struct Session {
@@ -49,4 +49,4 @@ bool clients_in_control(const app::Kestrel& k);
 // Hamlib's S-meter scale for the FT-736R: the meter byte as dB over S9.
 int strength_db(int meter_byte);
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

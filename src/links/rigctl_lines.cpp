@@ -1,6 +1,6 @@
 #include "links/rigctl_lines.hpp"
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 void LineSplitter::feed(std::string_view bytes) {
   if (after_cr_ && !bytes.empty()) {
@@ -41,4 +41,4 @@ std::optional<LineSplitter::Piece> LineSplitter::next() {
   return piece;
 }
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 class LineSplitter {
  public:
@@ -37,4 +37,4 @@ class LineSplitter {
   bool after_cr_ = false;  // a CR ended the last line: a LF right after it belongs to it
 };
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 namespace {
 
@@ -211,4 +211,4 @@ bool is_radio_set(Op op) {
   }
 }
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

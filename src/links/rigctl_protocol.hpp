@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrel::features::rigctl {
+namespace kestrel::links::rigctl {
 
 // Hamlib's return codes; the wire carries them negated ("RPRT -1").
 enum Status : int {
@@ -125,4 +125,4 @@ std::string format(const Request& request, const Reply& reply);
 // Whether the command changes the radio (and so needs control of it).
 bool is_radio_set(Op op);
 
-}  // namespace kestrel::features::rigctl
+}  // namespace kestrel::links::rigctl

@@ -8,7 +8,7 @@
 
 #include "app/text.hpp"
 
-namespace kestrel::rotctl {
+namespace kestrel::links::rotctl {
 
 namespace {
 
@@ -232,4 +232,4 @@ bool settled(const Link& link) {
   return !command || *command == link.sent;
 }
 
-}  // namespace kestrel::rotctl
+}  // namespace kestrel::links::rotctl

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrel::rotctl {
+namespace kestrel::links::rotctl {
 
 // How soon a lost or refused connection is tried again.
 inline constexpr int retry_ms = 5000;
@@ -80,4 +80,4 @@ Step lost(Link& link, const std::string& why);
 // or there is no connection to send it on.
 bool settled(const Link& link);
 
-}  // namespace kestrel::rotctl
+}  // namespace kestrel::links::rotctl

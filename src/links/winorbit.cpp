@@ -10,7 +10,7 @@
 #include "operating/tracking.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 namespace {
 
@@ -78,7 +78,7 @@ bool open_winorbit_links(app::Kestrel& k) {
   }
   if (!k.dde_links.winorbit) return false;
   if (at_level2(k)) {
-    lock_controls_for_remote(k);
+    operating::lock_controls_for_remote(k);
     open_hot_link(*k.dde_links.winorbit, d.txt_winorbit_modeinfo, on_failure(k));
   } else {
     // WinOrbit is told which satellite to track: the one chosen here.
@@ -107,7 +107,8 @@ void elevation_changed(app::Kestrel& k) {
   links.winorbit_first_due = false;
   // A value that came while the links were opening is the start's own to use.
   if (links.winorbit_opening) return;
-  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0) doppler_update(k);
+  if (app::leading_number(k.frm_diagnostic.txt_winorbit_el.text()) > 0)
+    operating::doppler_update(k);
 }
 
 // Each new mode information re-applies the whole set-up. Only WinOrbit's own
@@ -116,11 +117,11 @@ void modeinfo_changed(app::Kestrel& k) {
   const Control& box = k.frm_diagnostic.txt_winorbit_modeinfo;
   if (box.text().empty() || !at_level2(k) || box.dde.mode == Control::DdeLink::None) return;
   k.st.sat_selection = box.text();
-  Parse_sat_selection(k);
+  operating::Parse_sat_selection(k);
   // The new set-up takes the doppler the link already holds rather than waiting
   // for WinOrbit's next change of it; while the links open, the start's own
   // correction follows.
-  if (!k.dde_links.winorbit_opening) doppler_update(k);
+  if (!k.dde_links.winorbit_opening) operating::doppler_update(k);
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ void winorbit_level2_toggle(app::Kestrel& k) {
     m.cmd_timer.set_enabled(false);
     m.cmd_winorbit.set_back_colour(ui::colour::orange);
     m.cmd_sat_mode.set_back_colour(ui::colour::green);
-    tuning::satellite_operation(k);
+    operating::satellite_operation(k);
     winorbit_start(k);
     return;
   }
@@ -162,7 +163,7 @@ void winorbit_start(app::Kestrel& k) {
   const bool open = open_winorbit_links(k);
   k.dde_links.winorbit_opening = false;
   if (!open) return;
-  doppler_update(k);
+  operating::doppler_update(k);
 }
 
 void winorbit_stop(app::Kestrel& k) {
@@ -173,7 +174,7 @@ void winorbit_stop(app::Kestrel& k) {
   // from them. Releasing the controls would take them from the radio.
   const bool tracked = k.dde_links.winorbit_tracking;
   const double downlink = st.downlink_at_sat, uplink = st.uplink_at_sat;
-  if (at_level2(k)) release_controls(k);
+  if (at_level2(k)) operating::release_controls(k);
   if (tracked) {
     st.downlink_at_sat = downlink;
     st.uplink_at_sat = uplink;
@@ -183,7 +184,7 @@ void winorbit_stop(app::Kestrel& k) {
   st.winorbit_level = "L0";
   st.afc_active = 0;
   m.txt_status.set_caption("");
-  hide_freq_at_sat(k);
+  operating::hide_freq_at_sat(k);
   close_links(k.dde_links.winorbit, winorbit_boxes(k));
   k.dde_links.winorbit_tracking = false;
   k.dde_links.winorbit_first_due = false;
@@ -200,10 +201,10 @@ void wire_winorbit(app::Kestrel& k) {
   m.cmd_winorbit.on_click = [&k] { winorbit_level2_toggle(k); };
   // "Winorb": level 1 doppler tracking of the satellite chosen here.
   m.opt_afc_winorbit.on_click = [&k] {
-    afc_winorbit_select(k);
+    operating::afc_winorbit_select(k);
     winorbit_start(k);
   };
-  d.txt_winorbit_doppler.on_change = [&k] { doppler_update(k); };
+  d.txt_winorbit_doppler.on_change = [&k] { operating::doppler_update(k); };
   d.txt_winorbit_az.on_change = [&k] { antenna_from_winorbit(k); };
   d.txt_winorbit_el.on_change = [&k] {
     antenna_from_winorbit(k);
@@ -215,4 +216,4 @@ void wire_winorbit(app::Kestrel& k) {
   };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

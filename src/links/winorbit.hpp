@@ -11,7 +11,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 // cmd_winorbit: level 2 on, or off again.
 void winorbit_level2_toggle(app::Kestrel& k);
@@ -23,4 +23,4 @@ void winorbit_stop(app::Kestrel& k);
 
 void wire_winorbit(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

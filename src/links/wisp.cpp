@@ -12,7 +12,7 @@
 #include "operating/tracking.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 namespace {
 
@@ -86,7 +86,7 @@ void wisp_line_changed(app::Kestrel& k) {
     convert_wisp_data_to_sat_selection(k);
     if (!st.sat_selection.empty()) {
       k.svc.prompts.beep();
-      Parse_sat_selection(k);
+      operating::Parse_sat_selection(k);
       k.frm_main.scr_m_tune.set_visible(false);
       return;
     }
@@ -155,10 +155,10 @@ void wisp_toggle(app::Kestrel& k) {
 void wisp_start(app::Kestrel& k) {
   auto& m = k.frm_main;
   auto& d = k.frm_diagnostic;
-  tuning::satellite_operation(k);
+  operating::satellite_operation(k);
   k.st.wisp_control = "ON";
   m.txt_status.set_caption("WISP");
-  lock_controls_for_remote(k);
+  operating::lock_controls_for_remote(k);
   m.cmd_timer.set_enabled(false);
   m.cmd_wisp.set_back_colour(ui::colour::orange);
   m.cmd_sat_mode.set_back_colour(ui::colour::green);
@@ -182,7 +182,7 @@ void wisp_stop(app::Kestrel& k) {
   m.frm_afc.set_enabled(true);
   // Control is off by now, so the change this makes is ignored.
   d.txt_wisp_easycomm.set_text("");
-  release_controls(k);
+  operating::release_controls(k);
 }
 
 void wire_wisp(app::Kestrel& k) {
@@ -192,4 +192,4 @@ void wire_wisp(app::Kestrel& k) {
   k.frm_diagnostic.txt_wisp_easycomm.on_change = [&k] { wisp_line_changed(k); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

@@ -12,7 +12,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::links {
 
 // A WiSP line after its terminator is removed.
 inline constexpr std::string_view wisp_no_satellite = "** NO SATELLITE **";
@@ -36,4 +36,4 @@ void convert_wisp_data_to_sat_selection(app::Kestrel& k);
 
 void wire_wisp(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::links

@@ -9,7 +9,7 @@
 #include "operating/mode_buttons.hpp"
 #include "operating/tracking.hpp"
 
-namespace kestrel::tuning {
+namespace kestrel::operating {
 
 namespace {
 
@@ -52,7 +52,7 @@ void normal_operation(app::Kestrel& k) {
   m.cmd_normal.set_back_colour(ui::colour::green);
   restore_terrestrial(k);
   m.scr_m_tune.set_enabled(true);
-  satellite::lock_normal(k);
+  lock_normal(k);
   k.st.split_on = "OFF";
   m.frm_aqs_on_off.set_visible(true);
   enable_aqs_controls_for_fm(k);
@@ -124,7 +124,7 @@ void satellite_operation(app::Kestrel& k) {
 void leave_full_duplex(app::Kestrel& k) {
   auto& m = k.frm_main;
   show_scratch_entry(k);
-  features::keypad_set_target(k, "RX");
+  keypad_set_target(k, "RX");
   m.frm_uplink.set_caption("Uplink Frequency");
   m.frm_freq_disp.set_caption("Recieve Frequency");
   m.txt_status.set_caption("");
@@ -176,4 +176,4 @@ void wire_arrangements(app::Kestrel& k) {
   };
 }
 
-}  // namespace kestrel::tuning
+}  // namespace kestrel::operating

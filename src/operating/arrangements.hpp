@@ -4,7 +4,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::tuning {
+namespace kestrel::operating {
 
 void normal_operation(app::Kestrel& k);
 void satellite_operation(app::Kestrel& k);
@@ -13,4 +13,4 @@ void leave_full_duplex(app::Kestrel& k);
 void enter_full_duplex(app::Kestrel& k);
 void wire_arrangements(app::Kestrel& k);
 
-}  // namespace kestrel::tuning
+}  // namespace kestrel::operating

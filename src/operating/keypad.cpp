@@ -8,7 +8,7 @@
 #include "operating/memory_recall.hpp"
 #include "storage/memory.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 namespace {
 
@@ -99,7 +99,7 @@ void keypad_enter(app::Kestrel& k) {
   k.frm_main.txt_status.set_caption("Keypad");
   k.frm_keypad.lbl_freq.set_caption("OK");
   const bool receive = st.keypad_target != "TX";
-  if (!full_duplex(k) && receive) storage::update_band_freq(k, text);
+  if (!full_duplex(k) && receive) update_band_freq(k, text);
   if (receive)
     tune_receive(k, mhz);
   else
@@ -138,4 +138,4 @@ void wire_keypad(app::Kestrel& k) {
   m.txt_Transmit.on_double_click = [&k] { keypad_show(k, "TX"); };
 }
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

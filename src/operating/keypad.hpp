@@ -7,7 +7,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 inline constexpr const char* keypad_rx_caption = "FT736 Receive Freq";
 inline constexpr const char* keypad_tx_caption = "FT736 Transmit Freq";
@@ -35,4 +35,4 @@ void keypad_enter(app::Kestrel& k);
 // frm_keypad, options_show_keypad and the double clicks on the frequency displays.
 void wire_keypad(app::Kestrel& k);
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

@@ -14,13 +14,13 @@
 #include "operating/mode_buttons.hpp"
 #include "storage/memory.hpp"
 
-namespace kestrel::storage {
+namespace kestrel::operating {
 
 namespace {
 
 void show_memory_window(app::Kestrel& k) {
   k.frm_main.cmd_normal.set_back_colour(ui::colour::light_grey);
-  tuning::restore_terrestrial(k);
+  restore_terrestrial(k);
   k.frm_repeater.show();
 }
 
@@ -39,7 +39,7 @@ void memory_ok(app::Kestrel& k) {
 
 // The radio gets the memory's frequency, mode, tone, tone mode and shift, in
 // that order; the amount only when the memory shifts at all.
-void send_memory(app::Kestrel& k, const Memory& mem) {
+void send_memory(app::Kestrel& k, const storage::Memory& mem) {
   auto& st = k.st;
   operating::send_rx_freq(k);
   // A band switch on the way (13 cm has no return slot) may have left the
@@ -59,12 +59,13 @@ void send_memory(app::Kestrel& k, const Memory& mem) {
 void recall_memory(app::Kestrel& k) {
   auto& st = k.st;
   std::string why;
-  std::optional<Memory> read = read_memory(st.mem_selection, st.field_separator, why);
+  std::optional<storage::Memory> read =
+      storage::read_memory(st.mem_selection, st.field_separator, why);
   if (!read) {
     app::error_print_timed(k, " Memory not recalled, " + why + ": " + st.mem_selection);
     return;
   }
-  const Memory& mem = *read;
+  const storage::Memory& mem = *read;
   k.frm_diagnostic.txt_repeater_selection.set_text(st.mem_selection);
 
   st.rx_freq_mhz = mem.rx_freq_mhz;
@@ -137,25 +138,25 @@ void save_memory(app::Kestrel& k) {
                      st.ctcss_mode + sep + app::shortest(st.ctcss_tone_hz) + sep +
                      app::shortest(st.parport_byte);
   // A last line typed without its line end would otherwise run into the new one.
-  std::optional<std::string> old = k.svc.files.read(memory_file);
+  std::optional<std::string> old = k.svc.files.read(storage::memory_file);
   if (old && !old->empty() && old->back() != '\n') line.insert(0, "\r\n");
-  std::string failed = k.svc.files.append(memory_file, line + "\r\n");
+  std::string failed = k.svc.files.append(storage::memory_file, line + "\r\n");
   if (!failed.empty()) app::message_box(k, "Data not saved: " + failed);
 }
 
 void load_memory_list(app::Kestrel& k) {
   auto& w = k.frm_repeater;
-  std::optional<std::string> content = k.svc.files.read(memory_file);
+  std::optional<std::string> content = k.svc.files.read(storage::memory_file);
   // No memory.dat yet is an empty list; one that is there but cannot be read
   // is said, with the reason when it is refused (too large, not a plain file).
   if (!content) {
-    const std::string refused = k.svc.files.refusal(memory_file);
+    const std::string refused = k.svc.files.refusal(storage::memory_file);
     if (!refused.empty())
       app::error_print_timed(k, " memory.dat cannot be used: " + refused);
-    else if (k.svc.files.exists(memory_file))
-      app::error_print_timed(k, " Cannot read " + k.svc.files.path_of(memory_file));
+    else if (k.svc.files.exists(storage::memory_file))
+      app::error_print_timed(k, " Cannot read " + k.svc.files.path_of(storage::memory_file));
   }
-  w.cbo_repeater.set_items(content ? memory_lines(*content) : std::vector<std::string>{});
+  w.cbo_repeater.set_items(content ? storage::memory_lines(*content) : std::vector<std::string>{});
   w.cbo_repeater.set_caption(ui::RepeaterWindow::prompt_text);
   w.cmd_repeater_ok.set_enabled(false);
 }
@@ -171,4 +172,4 @@ void wire_memory(app::Kestrel& k) {
   w.cmd_repeater_ok.on_click = [&k] { memory_ok(k); };
 }
 
-}  // namespace kestrel::storage
+}  // namespace kestrel::operating

@@ -7,7 +7,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::storage {
+namespace kestrel::operating {
 
 // Applies mem_selection to the radio. A line that cannot be read is reported on
 // the error window with the line, and nothing is changed or sent.
@@ -23,4 +23,4 @@ void load_memory_list(app::Kestrel& k);
 // cmd_repeater, the memory window and options_save_mem.
 void wire_memory(app::Kestrel& k);
 
-}  // namespace kestrel::storage
+}  // namespace kestrel::operating

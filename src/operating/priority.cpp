@@ -4,7 +4,7 @@
 #include "operating/mode_buttons.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 void prio_recall(app::Kestrel& k, int channel) {
   auto& st = k.st;
@@ -14,7 +14,7 @@ void prio_recall(app::Kestrel& k, int channel) {
   // reports a word the radio does not know and falls back to FM.
   const std::string mode = (first ? st.prio1_mode : st.prio2_mode).as_text();
 
-  tuning::normal_operation(k);
+  normal_operation(k);
   tune_receive(k, freq);
   st.rx_mode = mode;
   operating::send_rx_mode(k);
@@ -28,4 +28,4 @@ void wire_priority(app::Kestrel& k) {
   prio.on_double_click = [&k] { prio_recall(k, 2); };
 }
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

@@ -4,7 +4,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 // Back to terrestrial operation, then channel 1 or 2's frequency and mode.
 void prio_recall(app::Kestrel& k, int channel);
@@ -12,4 +12,4 @@ void prio_recall(app::Kestrel& k, int channel);
 // cmd_prio.
 void wire_priority(app::Kestrel& k);
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

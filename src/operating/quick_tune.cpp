@@ -2,7 +2,7 @@
 
 #include "operating/frequencies.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 namespace {
 
@@ -30,4 +30,4 @@ void tune_transmit(app::Kestrel& k, double mhz) {
        operating::send_tx_freq);
 }
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

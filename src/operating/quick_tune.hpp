@@ -6,11 +6,11 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 // Receive frequency, downlink_at_sat and scr_m_tune.
 void tune_receive(app::Kestrel& k, double mhz);
 // Transmit frequency, uplink_at_sat and scr_s_tune.
 void tune_transmit(app::Kestrel& k, double mhz);
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

@@ -6,7 +6,7 @@
 #include "app/text.hpp"
 #include "operating/selection.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 namespace {
 
@@ -69,4 +69,4 @@ void wire_sat_setup(app::Kestrel& k) {
   w.CMD_SAT_SETUP_OK.on_lost_focus = [&k] { back_to_main(k); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

@@ -4,7 +4,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 // Loading the window: the list read afresh from satdata.dat, "ok" disabled.
 void sat_setup_load(app::Kestrel& k);
@@ -13,4 +13,4 @@ void sat_setup_ok(app::Kestrel& k);
 
 void wire_sat_setup(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

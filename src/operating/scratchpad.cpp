@@ -6,7 +6,7 @@
 #include "operating/quick_tune.hpp"
 #include "operating/frequencies.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 namespace {
 
@@ -87,4 +87,4 @@ void wire_scratchpad(app::Kestrel& k) {
   spin.on_change = [&k] { scratch_select(k, k.frm_main.spin_scratchpad_index.value()); };
 }
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

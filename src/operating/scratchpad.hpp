@@ -4,7 +4,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::features {
+namespace kestrel::operating {
 
 // The text a position holds until something is saved there.
 inline constexpr const char* scratch_empty = "Empty";
@@ -21,4 +21,4 @@ void scratch_select(app::Kestrel& k, int position);
 // cmd_sav, cmd_recall and spin_scratchpad_index.
 void wire_scratchpad(app::Kestrel& k);
 
-}  // namespace kestrel::features
+}  // namespace kestrel::operating

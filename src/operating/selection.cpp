@@ -11,7 +11,7 @@
 #include "operating/tracking.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 namespace {
 
@@ -145,7 +145,7 @@ void Parse_sat_selection(app::Kestrel& k) {
     return;
   }
 
-  tuning::enter_full_duplex(k);
+  enter_full_duplex(k);
   module_preset(k);
   const SelectionFields& f = *fields;
   st.sat_name = f[0];
@@ -203,4 +203,4 @@ void wire_selection(app::Kestrel& k) {
   k.frm_main.options_save_sat.on_click = [&k] { save_sat_selection(k); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

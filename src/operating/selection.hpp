@@ -11,7 +11,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 inline constexpr const char* satdata_file = "satdata.dat";
 
@@ -30,4 +30,4 @@ void save_sat_selection(app::Kestrel& k);
 
 void wire_selection(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

@@ -9,7 +9,7 @@
 #include "operating/frequencies.hpp"
 #include "operating/tuning.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 namespace {
 
@@ -232,7 +232,7 @@ void release_controls(app::Kestrel& k) {
     c->set_enabled(true);
   m.frm_freq_step.set_visible(true);
   m.frm_freq_save.set_visible(true);
-  tuning::reset_tuning_references(k);
+  reset_tuning_references(k);
 }
 
 void wire_tracking(app::Kestrel& k) {
@@ -246,4 +246,4 @@ void wire_tracking(app::Kestrel& k) {
   k.hooks.disc_afc_correct = [&k](std::uint8_t meter) { disc_afc_correct(k, meter); };
 }
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

@@ -14,7 +14,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::satellite {
+namespace kestrel::operating {
 
 // A kHz value as the whole kHz the repeater shift can carry, halves to even
 // (2.5 gives 2, 3.5 gives 4). Representation noise of the MHz arithmetic that
@@ -49,4 +49,4 @@ void release_controls(app::Kestrel& k);
 
 void wire_tracking(app::Kestrel& k);
 
-}  // namespace kestrel::satellite
+}  // namespace kestrel::operating

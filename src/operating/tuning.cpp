@@ -7,7 +7,7 @@
 #include "operating/frequencies.hpp"
 #include "operating/tracking.hpp"
 
-namespace kestrel::tuning {
+namespace kestrel::operating {
 
 namespace {
 
@@ -46,7 +46,7 @@ void m_tune_with_afc(app::Kestrel& k, double d) {
     st.uplink_at_sat += reversed(k) ? -d : d;
     st.tx_freq_mhz = st.uplink_at_sat - (st.uplink_at_sat / st.downlink_at_sat) * st.doppler_mhz;
     operating::send_tx_freq(k);
-    satellite::show_references(k);
+    show_references(k);
     k.frm_main.scr_m_tune.set_value(0);
     operating::send_rx_freq(k);
   } else {
@@ -60,7 +60,7 @@ void m_tune_with_afc(app::Kestrel& k, double d) {
   }
   if (split_on(k)) {
     // In split the uplink is the shift: downlink and uplink move apart by twice the move.
-    st.split_khz = satellite::whole_khz(st.tx_shift_khz - 2000 * d);
+    st.split_khz = whole_khz(st.tx_shift_khz - 2000 * d);
     features::apply_split(k);
   }
 }
@@ -121,4 +121,4 @@ void wire_tuning(app::Kestrel& k) {
   };
 }
 
-}  // namespace kestrel::tuning
+}  // namespace kestrel::operating

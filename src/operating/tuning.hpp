@@ -3,10 +3,10 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::tuning {
+namespace kestrel::operating {
 
 // Makes the current frequencies the references and sets both bars to 0.
 void reset_tuning_references(app::Kestrel& k);
 void wire_tuning(app::Kestrel& k);
 
-}  // namespace kestrel::tuning
+}  // namespace kestrel::operating

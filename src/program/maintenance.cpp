@@ -2,30 +2,30 @@
 
 #include "app/messages.hpp"
 
-namespace kestrel::app {
+namespace kestrel::program {
 
 namespace {
 
-void mark_diagnostics_shown(Kestrel& k, bool shown) {
+void mark_diagnostics_shown(app::Kestrel& k, bool shown) {
   k.frm_main.menu_maint_show.set_checked(shown);
   k.frm_main.menu_maint_hide.set_checked(!shown);
 }
 
 }  // namespace
 
-void diagnostics_show(Kestrel& k) {
+void diagnostics_show(app::Kestrel& k) {
   mark_diagnostics_shown(k, true);
   k.frm_diagnostic.show();
   k.frm_errors.show();
 }
 
-void diagnostics_hide(Kestrel& k) {
+void diagnostics_hide(app::Kestrel& k) {
   mark_diagnostics_shown(k, false);
   k.frm_diagnostic.hide();
   k.frm_errors.hide();
 }
 
-void wire_maintenance(Kestrel& k) {
+void wire_maintenance(app::Kestrel& k) {
   // The status line opens the error window's full list, Maint menu or not: a
   // click on the button or on the notice itself.
   k.frm_main.cmd_all_messages.on_click = [&k] { k.frm_errors.bring_forward(); };
@@ -40,20 +40,20 @@ void wire_maintenance(Kestrel& k) {
   };
 }
 
-void wire_help_menu(Kestrel& k) {
+void wire_help_menu(app::Kestrel& k) {
   auto& m = k.frm_main;
   m.menu_help_about.on_click = [&k] { k.frm_intro.show(); };
   m.menu_help_docs.on_click = [&k] {
-    message_box(k,
-                "The documentation for this program is contained in the file FT736.DOC. "
-                "(MS/WORD source format)");
+    app::message_box(k,
+                     "The documentation for this program is contained in the file FT736.DOC. "
+                     "(MS/WORD source format)");
   };
   m.menu_help_author.on_click = [&k] {
-    message_box(k,
-                "KESTREL is written and looked after by the KESTREL developers, callsign "
-                "QQ0ZZZ. Written questions and comments are welcome by electronic mail, or by "
-                "post to the callbook address of QQ0ZZZ.");
+    app::message_box(k,
+                     "KESTREL is written and looked after by the KESTREL developers, callsign "
+                     "QQ0ZZZ. Written questions and comments are welcome by electronic mail, or by "
+                     "post to the callbook address of QQ0ZZZ.");
   };
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::program

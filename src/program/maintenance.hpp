@@ -4,11 +4,11 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::app {
+namespace kestrel::program {
 
-void diagnostics_show(Kestrel& k);
-void diagnostics_hide(Kestrel& k);
-void wire_maintenance(Kestrel& k);
-void wire_help_menu(Kestrel& k);
+void diagnostics_show(app::Kestrel& k);
+void diagnostics_hide(app::Kestrel& k);
+void wire_maintenance(app::Kestrel& k);
+void wire_help_menu(app::Kestrel& k);
 
-}  // namespace kestrel::app
+}  // namespace kestrel::program

@@ -14,7 +14,7 @@
 #include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
 
-namespace kestrel::storage {
+namespace kestrel::program {
 
 namespace {
 
@@ -48,12 +48,12 @@ void start_satellite(app::Kestrel& k, const std::string& selection,
   auto& st = k.st;
   st.sat_selection = selection;
   st.mem_selection.clear();
-  tuning::satellite_operation(k);
-  satellite::Parse_sat_selection(k);
+  operating::satellite_operation(k);
+  operating::Parse_sat_selection(k);
   // The event timer keeps to this source from now on.
   st.doppler_source = doppler_source;
   if (doppler_source == "PSK")
-    features::hand_over_to_external_doppler(k);
+    links::hand_over_to_external_doppler(k);
   else if (doppler_source == "WINORBIT")
     k.frm_main.opt_afc_winorbit.select();
 }
@@ -61,8 +61,8 @@ void start_satellite(app::Kestrel& k, const std::string& selection,
 void start_memory(app::Kestrel& k, const std::string& memory) {
   k.st.mem_selection = memory;
   k.st.sat_selection.clear();
-  tuning::normal_operation(k);
-  recall_memory(k);
+  operating::normal_operation(k);
+  operating::recall_memory(k);
 }
 
 }  // namespace
@@ -88,16 +88,16 @@ void apply_start_file(app::Kestrel& k) {
     if (!source) return;
     start_satellite(k, *selection, *source);
   } else if (*keyword == "WISP") {
-    if (k.st.wisp_control != "ON") satellite::wisp_start(k);
+    if (k.st.wisp_control != "ON") links::wisp_start(k);
   } else if (*keyword == "WINORBIT") {
-    if (k.st.winorbit_level != "L2") satellite::winorbit_level2_toggle(k);
+    if (k.st.winorbit_level != "L2") links::winorbit_level2_toggle(k);
   } else if (*keyword == "MEMORY") {
     std::optional<std::string> memory = needed(k, items, *keyword, "the memory line");
     if (!memory) return;
     start_memory(k, *memory);
   } else if (*keyword == "TIMER") {
-    features::event_timer_start(k);
+    links::event_timer_start(k);
   }
 }
 
-}  // namespace kestrel::storage
+}  // namespace kestrel::program

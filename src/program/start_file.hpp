@@ -16,7 +16,7 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::storage {
+namespace kestrel::program {
 
 inline constexpr const char* start_file_name = "startcfg.dat";
 
@@ -24,4 +24,4 @@ inline constexpr const char* start_file_name = "startcfg.dat";
 // item its keyword needs is reported on the error window and nothing of it is applied.
 void apply_start_file(app::Kestrel& k);
 
-}  // namespace kestrel::storage
+}  // namespace kestrel::program

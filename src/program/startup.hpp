@@ -4,23 +4,23 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::app {
+namespace kestrel::program {
 
 // The splash window shows, then the main window loads (configuration, start-up
 // sequence), then the splash window hides.
-void start_program(Kestrel& k);
+void start_program(app::Kestrel& k);
 // The loading of frm_main: steps 1 to 34 of the start-up sequence.
-void load_main_window(Kestrel& k);
-void initialise_station(Kestrel& k);
-void check_decimal_point(Kestrel& k);
+void load_main_window(app::Kestrel& k);
+void initialise_station(app::Kestrel& k);
+void check_decimal_point(app::Kestrel& k);
 // Closing the main window (and a signal to end): what is queued for the radio
 // is dropped, CAT off goes last, and the program ends (k.ended) once it is out.
-void close_main_window(Kestrel& k);
+void close_main_window(app::Kestrel& k);
 // File, Exit: WinOrbit stopped when selected, log closed, CAT off last, the program ends.
-void exit_program(Kestrel& k);
+void exit_program(app::Kestrel& k);
 // After the serial line came back: the radio's state as the window shows it,
 // sent in start-up's order.
-void resend_radio_state(Kestrel& k);
-void wire_startup(Kestrel& k);
+void resend_radio_state(app::Kestrel& k);
+void wire_startup(app::Kestrel& k);
 
-}  // namespace kestrel::app
+}  // namespace kestrel::program

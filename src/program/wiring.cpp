@@ -36,26 +36,26 @@
 #include "operating/tuning.hpp"
 #include "operating/frequencies.hpp"
 
-namespace kestrel::app {
+namespace kestrel::program {
 
 namespace {
 
 // Every control with a help text writes it into the help strip when the mouse
 // moves over it.
-void wire_help_strip(Kestrel& k) {
-  k.frm_main.help_sink = [&k](const std::string& text) { show_help(k, text); };
+void wire_help_strip(app::Kestrel& k) {
+  k.frm_main.help_sink = [&k](const std::string& text) { app::show_help(k, text); };
 }
 
 // S-meter polling runs on the main window's Timer1: the link starts and stops
 // it, and each tick is a polling round.
-void wire_polling_timer(Kestrel& k) {
+void wire_polling_timer(app::Kestrel& k) {
   k.hooks.poll_timer = [&k](bool run) { k.frm_main.Timer1.set_enabled(run); };
   k.frm_main.Timer1.on_tick = [&k] { radio::poll_tick(k); };
 }
 
 }  // namespace
 
-void wire_all(Kestrel& k) {
+void wire_all(app::Kestrel& k) {
   wire_help_strip(k);
   radio::wire_cat_link(k);
   operating::wire_mode_buttons(k);
@@ -65,33 +65,33 @@ void wire_all(Kestrel& k) {
   features::wire_cat_menu(k);
   features::wire_link_status(k);
   features::wire_smeter_display(k);
-  tuning::wire_tuning(k);
+  operating::wire_tuning(k);
   operating::wire_bands(k);
-  tuning::wire_arrangements(k);
-  satellite::wire_tracking(k);
-  satellite::wire_selection(k);
-  satellite::wire_sat_setup(k);
-  satellite::wire_winorbit(k);
-  satellite::wire_wisp(k);
-  satellite::wire_external(k);
-  satellite::wire_antenna(k);
+  operating::wire_arrangements(k);
+  operating::wire_tracking(k);
+  operating::wire_selection(k);
+  operating::wire_sat_setup(k);
+  links::wire_winorbit(k);
+  links::wire_wisp(k);
+  links::wire_external(k);
+  links::wire_antenna(k);
   wire_startup(k);
   storage::wire_config(k);
   wire_maintenance(k);
   wire_help_menu(k);
   features::wire_aqs(k);
   features::wire_watchdog(k);
-  features::wire_event_timer(k);
+  links::wire_event_timer(k);
   features::wire_smeter_log(k);
   features::wire_smeter_graph(k);
   features::wire_parallel_port(k);
   features::wire_setup(k);
-  features::wire_scratchpad(k);
-  features::wire_priority(k);
-  features::wire_keypad(k);
+  operating::wire_scratchpad(k);
+  operating::wire_priority(k);
+  operating::wire_keypad(k);
   features::wire_repeater(k);
   features::wire_ctcss(k);
-  storage::wire_memory(k);
+  operating::wire_memory(k);
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::program

@@ -3,8 +3,8 @@
 
 #include "app/kestrel.hpp"
 
-namespace kestrel::app {
+namespace kestrel::program {
 
-void wire_all(Kestrel& k);
+void wire_all(app::Kestrel& k);
 
-}  // namespace kestrel::app
+}  // namespace kestrel::program

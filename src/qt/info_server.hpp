@@ -20,11 +20,11 @@ DdeDeliver deliver_through(Dispatcher& dispatcher);
 // hot links current after each event by adding to the dispatcher's after_event,
 // so call it once after_event is set; the earlier after_event still runs, after
 // the links. Null, with the reason in `error`, when the name cannot be taken.
-std::shared_ptr<app::InfoServer> start_info_server(platform::DdeServer& server,
-                                                   ui::DiagnosticWindow& window,
-                                                   Dispatcher& dispatcher, std::string& error);
+std::shared_ptr<links::InfoServer> start_info_server(platform::DdeServer& server,
+                                                     ui::DiagnosticWindow& window,
+                                                     Dispatcher& dispatcher, std::string& error);
 
 // A poke is answered once the frames it queued for the radio have left.
-void answer_pokes_once_sent(app::InfoServer& info, app::Kestrel& k);
+void answer_pokes_once_sent(links::InfoServer& info, app::Kestrel& k);
 
 }  // namespace kestrel::qt

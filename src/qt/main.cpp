@@ -169,7 +169,7 @@ void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app
     const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
     if (lock_taken(r, prompts, headless)) return std::string{};
     exit_code = 1;
-    app::close_main_window(k);
+    program::close_main_window(k);
     return r.message;
   };
 }
@@ -203,8 +203,8 @@ struct EndOfEvent {
 
 // Other programs read and poke frm_diagnostic's boxes as service "KESTREL",
 // topic "Info".
-std::shared_ptr<app::InfoServer> serve_info(qt::LocalDdeServer& dde_server, app::Kestrel& k,
-                                           qt::Dispatcher& dispatcher) {
+std::shared_ptr<links::InfoServer> serve_info(qt::LocalDdeServer& dde_server, app::Kestrel& k,
+                                              qt::Dispatcher& dispatcher) {
   dde_server.on_trouble = [&k](const std::string& text) { app::error_print_timed(k, " " + text); };
   std::string dde_error;
   auto info_server = qt::start_info_server(dde_server, k.frm_diagnostic, dispatcher, dde_error);
@@ -256,7 +256,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
 
   MachineServices machine{options, data_dir};
   app::Kestrel k{machine.services(*prompts)};
-  app::wire_all(k);
+  program::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::tell_operator(k, said);
 
@@ -301,10 +301,10 @@ int run(const qt::Options& options, int& argc, char** argv) {
   // has not answered is closed, and none opens afterwards.
   const auto signal_watch = watch_signals([&dispatcher, &k, windowed_prompts] {
     if (windowed_prompts) windowed_prompts->end();
-    dispatcher.run([&k] { app::close_main_window(k); });
+    dispatcher.run([&k] { program::close_main_window(k); });
   });
 
-  dispatcher.run([&k] { app::start_program(k); });
+  dispatcher.run([&k] { program::start_program(k); });
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
   if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);

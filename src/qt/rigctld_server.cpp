@@ -13,13 +13,13 @@ namespace kestrel::qt {
 
 namespace {
 
-namespace rigctl = features::rigctl;
+namespace rigctl = links::rigctl;
 
 constexpr int read_retry_ms = 50;
 constexpr qint64 read_chunk = 4096;
 
 // The answer to a line too long to be a command.
-std::string refusal() { return "RPRT -" + std::to_string(features::rigctl::protocol_error) + "\n"; }
+std::string refusal() { return "RPRT -" + std::to_string(links::rigctl::protocol_error) + "\n"; }
 
 std::string address_text(const QHostAddress& host, quint16 port) {
   const QString h = host.protocol() == QAbstractSocket::IPv6Protocol ? "[" + host.toString() + "]"

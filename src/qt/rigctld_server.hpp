@@ -58,7 +58,7 @@ class RawListener : public QTcpServer {
 
 class RigctldServer : public QObject {
  public:
-  static constexpr std::size_t max_line = features::rigctl::LineSplitter::max_line;
+  static constexpr std::size_t max_line = links::rigctl::LineSplitter::max_line;
   // A client whose answers pile up unread beyond this is disconnected.
   static constexpr qint64 max_unread_answers = 64 * 1024;
   static constexpr int max_clients = 64;
@@ -77,8 +77,8 @@ class RigctldServer : public QObject {
  private:
   struct Client {
     std::unique_ptr<TcpStream> stream;
-    features::rigctl::Session session;
-    features::rigctl::LineSplitter lines;
+    links::rigctl::Session session;
+    links::rigctl::LineSplitter lines;
     bool busy = false;     // its commands are running
     bool gone = false;     // disconnected while busy: dropped once they end
     bool waiting = false;  // its last line's frames are still on their way

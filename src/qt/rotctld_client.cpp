@@ -25,7 +25,7 @@ RotctldClient::RotctldClient(app::Kestrel& k, Dispatcher& dispatcher, HostPort w
   link_.where = std::move(where_text);
   socket_.setReadBufferSize(read_buffer);
   retry_.setSingleShot(true);
-  retry_.setInterval(rotctl::retry_ms);
+  retry_.setInterval(links::rotctl::retry_ms);
   answer_due_.setSingleShot(true);
   answer_due_.setInterval(answer_wait_ms);
   park_due_.setSingleShot(true);
@@ -47,8 +47,8 @@ RotctldClient::RotctldClient(app::Kestrel& k, Dispatcher& dispatcher, HostPort w
 
   // What the antenna data shows now goes out as soon as the connection is up.
   last_shown_ = k_.frm_diagnostic.lbl_antenna.text();
-  if (std::optional<rotctl::Position> p = rotctl::position_of(last_shown_))
-    rotctl::shown(link_, *p);
+  if (std::optional<links::rotctl::Position> p = links::rotctl::position_of(last_shown_))
+    links::rotctl::shown(link_, *p);
   connect_now();
 }
 
@@ -64,12 +64,12 @@ void RotctldClient::after_event() {
   const std::string& shown = k_.frm_diagnostic.lbl_antenna.text();
   if (shown == last_shown_) return;
   last_shown_ = shown;
-  if (std::optional<rotctl::Position> p = rotctl::position_of(shown))
-    apply(rotctl::shown(link_, *p));
+  if (std::optional<links::rotctl::Position> p = links::rotctl::position_of(shown))
+    apply(links::rotctl::shown(link_, *p));
 }
 
 bool RotctldClient::may_end() const {
-  return parking_ && (rotctl::settled(link_) || !park_due_.isActive());
+  return parking_ && (links::rotctl::settled(link_) || !park_due_.isActive());
 }
 
 void RotctldClient::connect_now() {
@@ -81,10 +81,12 @@ void RotctldClient::on_connected() {
   answer_due_.stop();
   // One short command at a time: sent at once, not gathered up.
   socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  apply(rotctl::connected(link_));
+  apply(links::rotctl::connected(link_));
 }
 
-void RotctldClient::on_read() { apply(rotctl::received(link_, socket_.readAll().toStdString())); }
+void RotctldClient::on_read() {
+  apply(links::rotctl::received(link_, socket_.readAll().toStdString()));
+}
 
 void RotctldClient::on_trouble(const std::string& why) {
   // One loss raises both an error and a disconnect; the first is taken.
@@ -92,7 +94,7 @@ void RotctldClient::on_trouble(const std::string& why) {
   retry_.start();
   answer_due_.stop();
   socket_.abort();
-  apply(rotctl::lost(link_, why));
+  apply(links::rotctl::lost(link_, why));
 }
 
 // The park position goes out whatever the antenna data shows; the rotator has
@@ -100,15 +102,16 @@ void RotctldClient::on_trouble(const std::string& why) {
 void RotctldClient::park() {
   parking_ = true;
   park_due_.start();
-  apply(rotctl::shown(link_, {k_.st.park_azimuth.as_number(), k_.st.park_elevation.as_number()}));
+  apply(links::rotctl::shown(link_,
+                             {k_.st.park_azimuth.as_number(), k_.st.park_elevation.as_number()}));
 }
 
-void RotctldClient::apply(const rotctl::Step& step) {
+void RotctldClient::apply(const links::rotctl::Step& step) {
   if (!step.send.empty()) {
     socket_.write(step.send.data(), static_cast<qint64>(step.send.size()));
     socket_.flush();
     answer_due_.start();
-  } else if (link_.connected && link_.awaiting == rotctl::Link::Awaiting::Nothing) {
+  } else if (link_.connected && link_.awaiting == links::rotctl::Link::Awaiting::Nothing) {
     answer_due_.stop();
   }
   for (const std::string& line : step.say) app::tell_operator(k_, line);

@@ -51,7 +51,7 @@ class RotctldClient : public QObject {
   void park();
   // Writes what the protocol sends and says what it says; an answer is due
   // while a command is out.
-  void apply(const rotctl::Step& step);
+  void apply(const links::rotctl::Step& step);
   // Runs as one event of the program, so that what is said is shown and an
   // end waiting on the rotator is noticed.
   void as_event(const std::function<void()>& call);
@@ -59,7 +59,7 @@ class RotctldClient : public QObject {
   app::Kestrel& k_;
   Dispatcher& dispatcher_;
   HostPort where_;
-  rotctl::Link link_;
+  links::rotctl::Link link_;
   QTcpSocket socket_;
   QTimer retry_;
   QTimer answer_due_;

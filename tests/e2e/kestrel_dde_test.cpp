@@ -101,7 +101,7 @@ class AgainstInfo : public KestrelDdeTool {
   ui::DiagnosticWindow w;
   Dispatcher dispatcher;
   LocalDdeServer server{sockets(), deliver_through(dispatcher)};
-  std::shared_ptr<app::InfoServer> info;
+  std::shared_ptr<links::InfoServer> info;
 };
 
 TEST_F(AgainstInfo, PokeRequestAndTheirFailures) {

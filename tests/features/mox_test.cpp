@@ -10,8 +10,12 @@
 #include "radio/paced.hpp"
 
 namespace kestrel::features {
-using namespace radio;
 namespace {
+
+using radio::Frames;
+using radio::Paced;
+using radio::frame;
+using radio::send_frame;
 
 TEST_F(Paced, WhatTheOperatorDoesMeanwhileQueuesBehind) {
   send_frame(k, frame(0x0E));

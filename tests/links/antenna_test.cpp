@@ -8,7 +8,6 @@
 #include "support/fakes.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,7 +21,7 @@ TEST(AntennaData, EachNumberCarriesItsSignOrABlank) {
               {124, -2.5, " 124|-2.5"},
               {-3, 0, "-3| 0"},
               {359.99, 90, " 359.99| 90"}};
-  for (const Row& row : rows) EXPECT_EQ(antenna_text(row.az, row.el), row.text);
+  for (const Row& row : rows) EXPECT_EQ(links::antenna_text(row.az, row.el), row.text);
 }
 
 struct Antenna : ::testing::Test {
@@ -32,7 +31,7 @@ struct Antenna : ::testing::Test {
     fs::permissions(r.dir.path() / name, perms);
   }
   std::string quoted_tracker() const {
-    return "\"" + (r.dir.path() / tracker_file).string() + "\"";
+    return "\"" + (r.dir.path() / links::tracker_file).string() + "\"";
   }
 };
 
@@ -45,11 +44,11 @@ TEST_F(Antenna, ParkingPutsTheParkPositionIntoTheAntennaData) {
 }
 
 TEST_F(Antenna, TheTrackerStartsWithoutTakingTheFocusOnceForEachCommand) {
-  tracker(tracker_file, fs::perms::owner_all);
+  tracker(links::tracker_file, fs::perms::owner_all);
   r.k.frm_main.options_start_tracker.click();
   r.k.frm_main.options_start_tracker.click();
   ASSERT_EQ(r.process.started.size(), 2u) << "two instances";
-  EXPECT_EQ(r.process.started[0], std::make_pair(quoted_tracker(), show_without_activation));
+  EXPECT_EQ(r.process.started[0], std::make_pair(quoted_tracker(), links::show_without_activation));
   EXPECT_EQ(r.process.started[1], r.process.started[0]);
   EXPECT_TRUE(r.prompts.messages.empty());
 }
@@ -62,14 +61,14 @@ TEST_F(Antenna, TheTrackerIsFoundWithoutRegardToCase) {
 }
 
 TEST_F(Antenna, ATrackerThatCannotRunIsSaidAndNothingStarts) {
-  const std::string path = (r.dir.path() / tracker_file).string();
+  const std::string path = (r.dir.path() / links::tracker_file).string();
   struct Row {
     const char* what;
     std::function<void()> arrange;
     std::string says;
   } rows[] = {
       {"missing", [] {}, path + " is missing"},
-      {"not executable", [&] { tracker(tracker_file, fs::perms::owner_read); },
+      {"not executable", [&] { tracker(links::tracker_file, fs::perms::owner_read); },
        path + " is not executable"},
       {"a directory",
        [&] {
@@ -91,7 +90,7 @@ TEST_F(Antenna, ATrackerThatCannotRunIsSaidAndNothingStarts) {
 }
 
 TEST_F(Antenna, AStartThatFailsIsSaid) {
-  tracker(tracker_file, fs::perms::owner_all);
+  tracker(links::tracker_file, fs::perms::owner_all);
   r.process.fail = "Could not start prrietrk.pif";
   r.k.frm_main.options_start_tracker.click();
   ASSERT_EQ(r.prompts.messages.size(), 1u);
@@ -100,8 +99,8 @@ TEST_F(Antenna, AStartThatFailsIsSaid) {
 }
 
 TEST(ProgramCommandLine, QuotesThePathWhole) {
-  EXPECT_EQ(program_command_line("/data/prrietrk.pif"), "\"/data/prrietrk.pif\"");
-  EXPECT_EQ(program_command_line("/my data/a\"b;rm x"), "\"/my data/a\"\"\"b;rm x\"");
+  EXPECT_EQ(links::program_command_line("/data/prrietrk.pif"), "\"/data/prrietrk.pif\"");
+  EXPECT_EQ(links::program_command_line("/my data/a\"b;rm x"), "\"/my data/a\"\"\"b;rm x\"");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "support/fake_dde.hpp"
 
 namespace kestrel::links {
-using namespace app;
 namespace {
 
 using platform::DdeReply;
@@ -16,7 +15,7 @@ class InfoServed : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    info = serve_info(dde, w, error);
+    info = links::serve_info(dde, w, error);
     ASSERT_TRUE(info) << error;
     client = dde.connect("KESTREL", "Info", error);
     ASSERT_TRUE(client) << error;
@@ -34,7 +33,7 @@ class InfoServed : public ::testing::Test {
 
   ui::DiagnosticWindow w;
   test::FakeDde dde;
-  std::unique_ptr<InfoServer> info;
+  std::unique_ptr<links::InfoServer> info;
   std::unique_ptr<platform::DdeConversation> client;
 };
 
@@ -116,7 +115,7 @@ TEST_F(InfoServed, PokedValueReachesTheOtherClientsHotLinks) {
 TEST_F(InfoServed, ASecondServerOfTheSameNameIsRefusedAndTheFirstKeepsServing) {
   ui::DiagnosticWindow other;
   std::string error;
-  EXPECT_FALSE(serve_info(dde, other, error));
+  EXPECT_FALSE(links::serve_info(dde, other, error));
   EXPECT_EQ(error, "KESTREL already serves topic Info");
   w.txt_busy_value.set_text("1");
   EXPECT_EQ(request("txt_busy_value").value, "1");

@@ -11,7 +11,6 @@
 #include "support/resources.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 struct DopplerStream : ::testing::Test, LinksRig {

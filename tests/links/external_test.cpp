@@ -10,7 +10,6 @@
 #include "links/external_rig.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 using ui::Control;

@@ -13,11 +13,11 @@ namespace kestrel::links {
 
 inline void wire_floor(app::Kestrel& k) {
   operating::wire_floor(k);
-  satellite::wire_winorbit(k);
-  satellite::wire_wisp(k);
-  satellite::wire_external(k);
-  satellite::wire_antenna(k);
-  features::wire_event_timer(k);
+  wire_winorbit(k);
+  wire_wisp(k);
+  wire_external(k);
+  wire_antenna(k);
+  wire_event_timer(k);
 }
 
 }  // namespace kestrel::links

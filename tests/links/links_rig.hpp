@@ -61,7 +61,7 @@ struct LinksRig : operating::SatelliteRig {
   // A client of the program's own server, as another program on the desktop.
   void serve_info() {
     std::string error;
-    info = app::serve_info(dde, diag, error);
+    info = links::serve_info(dde, diag, error);
     ASSERT_TRUE(info) << error;
     client = dde.connect("KESTREL", "Info", error);
     ASSERT_TRUE(client) << error;
@@ -71,7 +71,7 @@ struct LinksRig : operating::SatelliteRig {
     client->poke(item, value, [&](const platform::DdeReply& reply) { error = reply.error; });
     EXPECT_EQ(error, "") << item << "=" << value;
   }
-  std::unique_ptr<app::InfoServer> info;
+  std::unique_ptr<links::InfoServer> info;
   std::unique_ptr<platform::DdeConversation> client;
 
   // The error-window lines written so far.

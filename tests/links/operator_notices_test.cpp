@@ -14,9 +14,9 @@
 #include "operating/operating.hpp"
 
 namespace kestrel::links {
-using namespace features;
 namespace {
 
+using features::send_rpt_offset;
 using operating::Frames;
 using operating::Operating;
 
@@ -29,11 +29,12 @@ struct Notice {
 };
 
 struct Notices : Operating, ::testing::WithParamInterface<Notice> {
-  rigctl::Session session{1};
+  links::rigctl::Session session{1};
   // A client's commands, as the rigctld server runs them.
   void client_sends(std::string_view line) {
-    while (std::optional<rigctl::Request> request = rigctl::next_request(line, session.vfo_mode))
-      rigctl::execute(r.k, session, *request);
+    while (std::optional<links::rigctl::Request> request =
+               links::rigctl::next_request(line, session.vfo_mode))
+      links::rigctl::execute(r.k, session, *request);
   }
 };
 
@@ -66,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                "999999"},
         Notice{"AClientGoneWithItsKeyInForce",
                [](Notices& t) {
-                 rigctl::client_connected(t.r.k);
+                 links::rigctl::client_connected(t.r.k);
                  t.client_sends("T 1");
-                 rigctl::client_disconnected(t.r.k, t.session);
+                 links::rigctl::client_disconnected(t.r.k, t.session);
                },
                "rigctld: the client that keyed the transmitter has gone: transmitter unkeyed"},
         Notice{"FullDuplexLeftOnUnderAClientTuningTheReceiveSide",
                [](Notices& t) {
-                 rigctl::client_connected(t.r.k);
+                 links::rigctl::client_connected(t.r.k);
                  t.in_full_duplex();
                  t.st.tx_mode = "USB";
                  t.client_sends("F 435820000");

@@ -9,19 +9,14 @@
 #include "operating/operating.hpp"
 #include "radio/cat_link.hpp"
 
-namespace kestrel::links {
-using namespace features;
-using namespace features::rigctl;
+namespace kestrel::links::rigctl {
 namespace {
 
-using operating::Frames;
-using operating::Operating;
-
 // One connected client, terrestrial on 2 m FM at 144.2 MHz.
-struct RigctlClient : Operating {
+struct RigctlClient : operating::Operating {
   Session session{1};
   void SetUp() override {
-    Operating::SetUp();
+    operating::Operating::SetUp();
     client_connected(r.k);
     r.take_frames();
   }
@@ -66,7 +61,7 @@ TEST_F(RigctlClient, TheFirstClientTakesExternalControlAndTheLastGivesItBack) {
 
 TEST_F(RigctlClient, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
   client_disconnected(r.k, session);
-  satellite::external_start(r.k);
+  links::external_start(r.k);
   client_connected(r.k);
   client_disconnected(r.k, session);
   EXPECT_EQ(st.external_control, "ON");
@@ -74,8 +69,8 @@ TEST_F(RigctlClient, ExternalControlSwitchedOnBeforeStaysOnAfterTheClientsGo) {
 
 TEST_F(RigctlClient, OperatorReleasingControlRefusesSetsButNotReads) {
   for (auto release : {+[](app::Kestrel& k) { k.frm_main.cmd_external.click(); },
-                       +[](app::Kestrel& k) { satellite::release_outside_control(k); }}) {
-    satellite::external_start(r.k);
+                       +[](app::Kestrel& k) { links::release_outside_control(k); }}) {
+    links::external_start(r.k);
     release(r.k);
     EXPECT_EQ(send("F 145500000 T 1 M USB 0 f t"), "RPRT -9\nRPRT -9\nRPRT -9\n144200000\n0\n");
     EXPECT_TRUE(r.frames().empty());
@@ -83,7 +78,7 @@ TEST_F(RigctlClient, OperatorReleasingControlRefusesSetsButNotReads) {
   }
   r.k.frm_main.cmd_external.click();
   EXPECT_EQ(send("F 145500000"), "RPRT 0\n") << "switched on again, the client drives again";
-  EXPECT_EQ(r.frames(), (Frames{"14 55 00 00 01"}));
+  EXPECT_EQ(r.frames(), (operating::Frames{"14 55 00 00 01"}));
 }
 
 TEST_F(RigctlClient, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
@@ -93,11 +88,12 @@ TEST_F(RigctlClient, GpredictCycleSetsFullDuplexOnceAndOnlyChangedFrequencies) {
   // the uplink, the downlink on the current VFO, the uplink on VFOA.
   EXPECT_EQ(send("S Sub 1 Main"), "RPRT 0\n");
   EXPECT_EQ(st.full_duplex, "ON");
-  EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E"}))
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E"}))
       << "satellite operation switches AQS off, then full duplex on";
   struct Cycle {
     const char *down, *up;
-    Frames frames;
+    operating::Frames frames;
   } cycles[] = {
       {"435800000", "145900000", {"43 58 00 00 1E", "14 59 00 00 2E"}},
       {"435800000", "145900000", {}},
@@ -125,8 +121,8 @@ TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchang
   EXPECT_EQ(send("F 144200000 F 144200000 I 144200000 I 144200000"),
             "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(send("M FM 0 M FM 0 X FM 0 X FM 0"), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
-  EXPECT_EQ(r.frames(),
-            (Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17", "08 00 00 00 27"}));
+  EXPECT_EQ(r.frames(), (operating::Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17",
+                                          "08 00 00 00 27"}));
 }
 
 TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
@@ -143,19 +139,19 @@ TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
 
 TEST_F(RigctlClient, ANewBandIsOneFrameAndKeepsTheFrequency) {
   EXPECT_EQ(send("F 435000000"), "RPRT 0\n");
-  EXPECT_EQ(r.take_frames(), (Frames{"43 50 00 00 01"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"43 50 00 00 01"}));
   EXPECT_TRUE(m.opt_70cm.checked());
   EXPECT_EQ(st.band_freq[app::band_70cm], 435);
   EXPECT_EQ(st.downlink_at_sat, 435);
   EXPECT_EQ(send("F 435025000 F 435025000"), "RPRT 0\nRPRT 0\n");
-  EXPECT_EQ(r.take_frames(), (Frames{"43 50 25 00 01"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"43 50 25 00 01"}));
   EXPECT_EQ(m.txt_recieve.caption(), "435.02500");
 }
 
 TEST_F(RigctlClient, ThirteenCentimetresGoThroughTheConverter) {
   st.rx_conv_factor_mhz = 2254;
   EXPECT_EQ(send("F 2401230000"), "RPRT 0\n");
-  EXPECT_EQ(r.frames(), (Frames{"14 60 00 00 01", "14 72 30 00 01"}))
+  EXPECT_EQ(r.frames(), (operating::Frames{"14 60 00 00 01", "14 72 30 00 01"}))
       << "the 13 cm button starts at 2400 MHz, then the frequency asked for";
   EXPECT_EQ(st.rx_conv_on, "ON");
   EXPECT_EQ(send("f"), "2401230000\n");
@@ -166,7 +162,7 @@ TEST_F(RigctlClient, ModesByTokenAndPassband) {
     const char* from;
     const char* line;
     const char* word;
-    Frames frames;
+    operating::Frames frames;
   } cases[] = {
       {"FM", "M USB 0", "USB", {"00 00 00 00 8C", "00 00 00 00 8B", "01 00 00 00 07"}},
       {"USB", "M USB 2400", "USB", {}},
@@ -196,7 +192,7 @@ TEST_F(RigctlClient, TransmitModeOnlyInFullDuplex) {
   EXPECT_EQ(send("x"), "FM\n12000\n") << "outside full duplex it transmits in its one mode";
   client_full_duplex();
   EXPECT_EQ(send("X LSB 0 V VFOB M USB 0 V VFOA"), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
-  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 27", "01 00 00 00 27"}))
+  EXPECT_EQ(r.frames(), (operating::Frames{"00 00 00 00 27", "01 00 00 00 27"}))
       << "M on the transmit VFO is the transmit mode";
   EXPECT_EQ(send("x m"), "USB\n2200\nFM\n12000\n");
   EXPECT_TRUE(m.opt_tx_usb.checked());
@@ -206,7 +202,7 @@ TEST_F(RigctlClient, PttKeysAndUnkeysOnceEach) {
   EXPECT_EQ(send("T 1 T 1 t"), "RPRT 0\nRPRT 0\n1\n");
   EXPECT_EQ(m.panel_mox.back_colour(), ui::rgb(255, 255, 0));
   EXPECT_EQ(send("T 0 T 0 t T 4 T x"), "RPRT 0\nRPRT 0\n0\nRPRT -1\nRPRT -1\n");
-  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 08", "00 00 00 00 88"}));
+  EXPECT_EQ(r.frames(), (operating::Frames{"00 00 00 00 08", "00 00 00 00 88"}));
 }
 
 TEST_F(RigctlClient, TonesFromTheTableOnly) {
@@ -215,17 +211,18 @@ TEST_F(RigctlClient, TonesFromTheTableOnly) {
   for (const char* line : {"C 884", "C 0", "C 88.5", "C 2541", "C x"})
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
   EXPECT_EQ(send("C 670 C 2503"), "RPRT 0\nRPRT 0\n");
-  EXPECT_EQ(r.frames(), (Frames{"3A 00 00 00 FA", "3E 00 00 00 FA", "1E 00 00 00 FA"}));
+  EXPECT_EQ(r.frames(), (operating::Frames{"3A 00 00 00 FA", "3E 00 00 00 FA", "1E 00 00 00 FA"}));
   EXPECT_EQ(st.ctcss_tone_hz, 250.3);
 }
 
 TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U TONE 1 u TONE u TSQL"), "RPRT 0\n1\n0\n");
   EXPECT_EQ(st.ctcss_mode, "ENCODE");
-  EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}));
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}));
   EXPECT_EQ(send("U TSQL 0 U TONE 1"), "RPRT 0\nRPRT 0\n") << "neither changes anything";
   EXPECT_EQ(send("U TONE 0"), "RPRT 0\n");
-  EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 8A"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 8A"}));
   EXPECT_TRUE(m.opt_ctcss_off.checked());
   EXPECT_EQ(send("U NB 1 u NB U TONE x"), "RPRT -1\nRPRT -1\nRPRT -1\n");
 }
@@ -233,8 +230,8 @@ TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
 TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_EQ(send("R + R + r O 600000 O 600000 o"), "RPRT 0\nRPRT 0\n+\nRPRT 0\nRPRT 0\n600000\n");
   EXPECT_EQ(send("R - R None r"), "RPRT 0\nRPRT 0\nNone\n");
-  EXPECT_EQ(r.take_frames(),
-            (Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09", "00 00 00 00 89"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09",
+                                               "00 00 00 00 89"}));
   EXPECT_TRUE(m.opt_offset_simplex.checked());
   EXPECT_EQ(m.frm_rpt_offset.caption(), "600 Khz");
   // The shift frame carries whole kHz, up to six digits.
@@ -258,17 +255,18 @@ TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
   r.take_frames();
   EXPECT_EQ(send("s"), "1\nVFOB\n");
   EXPECT_EQ(send("I 145500000"), "RPRT 0\n");
-  EXPECT_EQ(r.take_frames(), (Frames{"00 00 00 00 49", "00 00 00 00 49", "00 13 00 00 F9"}))
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"00 00 00 00 49", "00 00 00 00 49", "00 13 00 00 F9"}))
       << "the plus button's own action sends its frame first";
   EXPECT_EQ(send("I 145500000 i"), "RPRT 0\n145500000\n");
   EXPECT_EQ(send("F 144300000 i"), "RPRT 0\n145600000\n") << "the shift carries the uplink along";
-  EXPECT_EQ(r.take_frames(), (Frames{"14 43 00 00 01"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"14 43 00 00 01"}));
   EXPECT_EQ(m.txt_Transmit.caption(), "145.60000");
   EXPECT_EQ(send("I 145500500 S 1 VFOB R - O 5000"), "RPRT -1\nRPRT 0\nRPRT -9\nRPRT -9\n");
   EXPECT_TRUE(r.frames().empty());
   EXPECT_EQ(send("S 0 VFOA"), "RPRT 0\n");
   EXPECT_EQ(st.split_on, "OFF");
-  EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 89", "00 00 00 00 89", "00 00 00 00 F9"}));
+  EXPECT_EQ(r.frames(), (operating::Frames{"00 00 00 00 89", "00 00 00 00 89", "00 00 00 00 F9"}));
 }
 
 TEST_F(RigctlClient, SplitOffReturnsToTheTerrestrialState) {
@@ -277,7 +275,7 @@ TEST_F(RigctlClient, SplitOffReturnsToTheTerrestrialState) {
   EXPECT_EQ(send("F 435800000 S 0 VFOA"), "RPRT 0\nRPRT 0\n");
   EXPECT_EQ(st.full_duplex, "OFF");
   EXPECT_EQ(st.rx_freq_mhz, 144.2) << "the frequency saved when full duplex was entered";
-  Frames frames = r.frames();
+  operating::Frames frames = r.frames();
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames[1], "00 00 00 00 8E");
   EXPECT_EQ(frames.back(), "14 42 00 00 01");
@@ -396,7 +394,7 @@ TEST_F(RigctlClient, CapsDumpIsTheRadiosOwn) {
 struct PttKey {
   std::string story;
   std::function<void(RigctlClient&, Session& other)> between;
-  Frames after_leaving;  // what goes to the radio when the first client goes
+  operating::Frames after_leaving;  // what goes to the radio when the first client goes
 };
 
 TEST_F(RigctlClient, AClientThatGoesWhileItsKeyIsInForceIsUnkeyed) {
@@ -452,7 +450,7 @@ TEST_F(RigctlClient, FullDuplexLeftOnIsSaidOnceWhenAClientTunesOnlyTheReceiveSid
   EXPECT_NE(r.last_error().find("transmits on 145.90000"), std::string::npos) << r.last_error();
 
   // A new spell of full duplex is said again.
-  tuning::normal_operation(r.k);
+  operating::normal_operation(r.k);
   send("f");
   in_full_duplex();
   send("M LSB 0");
@@ -460,7 +458,7 @@ TEST_F(RigctlClient, FullDuplexLeftOnIsSaidOnceWhenAClientTunesOnlyTheReceiveSid
 
   // A client that names the transmit side, or asks for full duplex, knows of it.
   for (const char* knowing : {"I 145910000", "S 1 VFOB", "U SATMODE 1", "X USB 0"}) {
-    tuning::normal_operation(r.k);
+    operating::normal_operation(r.k);
     send("f");
     in_full_duplex();
     send(knowing);
@@ -486,4 +484,4 @@ TEST_F(RigctlClient, IncompleteUnknownAndQuit) {
 }
 
 }  // namespace
-}  // namespace kestrel::links
+}  // namespace kestrel::links::rigctl

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrel::links {
-using namespace features;
-using namespace features::rigctl;
+namespace kestrel::links::rigctl {
 namespace {
 
 constexpr std::size_t max = LineSplitter::max_line;
@@ -75,4 +73,4 @@ TEST(RigctlLines, WhatIsHeldStaysBoundedWhateverComes) {
 }
 
 }  // namespace
-}  // namespace kestrel::links
+}  // namespace kestrel::links::rigctl

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrel::links {
-using namespace features;
-using namespace features::rigctl;
+namespace kestrel::links::rigctl {
 namespace {
 
 struct Read {
@@ -174,4 +172,4 @@ TEST(RigctlProtocol, DumpStateLinesComeOneToALine) {
 }
 
 }  // namespace
-}  // namespace kestrel::links
+}  // namespace kestrel::links::rigctl

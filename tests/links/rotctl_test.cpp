@@ -8,8 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kestrel::links {
-using namespace rotctl;
+namespace kestrel::links::rotctl {
 namespace {
 
 // dump_state of rotctld -m 1 (the dummy rotator), in the extended form.
@@ -231,4 +230,4 @@ TEST(RotctlLink, AnAnswerNotAwaitedAndALineWithoutEndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace kestrel::links
+}  // namespace kestrel::links::rotctl

@@ -12,7 +12,6 @@
 #include "links/winorbit.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 using ui::Control;

@@ -10,7 +10,6 @@
 #include "operating/arrangements.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 using ui::Control;
@@ -118,7 +117,7 @@ TEST_F(WinOrbitLink, AfcOffEndsLevelOneButLeavesLevelTwo) {
     m.OPT_AFC_OFF.click();
     EXPECT_EQ(winorbit_links().size(), row.links_after);
     EXPECT_EQ(st.winorbit_level, row.links_after ? row.level : "L0");
-    tuning::normal_operation(r.k);
+    operating::normal_operation(r.k);
     EXPECT_TRUE(winorbit_links().empty());
     apply(rs44);
   }

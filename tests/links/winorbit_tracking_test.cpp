@@ -15,7 +15,6 @@
 #include "operating/tracking_rig.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 using operating::Frames;
@@ -30,7 +29,7 @@ TEST_F(Tracking, AfcOffTakesTheReferencesFromTheRadio) {
   m.scr_m_tune.set_value(10);
   m.lbl_help.set_caption("tuning");
   m.frm_at_bird.set_visible(true);
-  show_references(r.k);
+  operating::show_references(r.k);
   r.take_frames();
   m.OPT_AFC_OFF.click();
   EXPECT_EQ(st.afc_active, 0);
@@ -67,7 +66,7 @@ TEST_F(Tracking, TheDownlinkTakesTheDopplerAndTheUplinkItsScaledOpposite) {
 }
 
 TEST_F(Tracking, OutsideFullDuplexOnlyTheReceiverFollows) {
-  tuning::normal_operation(r.k);
+  operating::normal_operation(r.k);
   r.take_frames();
   winorbit("5", "500");
   EXPECT_EQ(r.frames(), (Frames{"14 42 00 50 01"}));
@@ -136,7 +135,7 @@ TEST_F(Saving, AtWinOrbitLevelOneTheFrequenciesAtTheSatelliteAreSaved) {
   winorbit("23.5", "-8765.4");
   ASSERT_EQ(hertz(r.frames().end()[-2]), 435841230) << "the radio is on the shifted downlink";
   r.prompts.answers = {"FO-29"};
-  save_sat_selection(r.k);
+  operating::save_sat_selection(r.k);
   EXPECT_EQ(saved(), "FO-29|435.85|145.95|USB|LSB|0|0|REV|0\r\n");
 
   st.winorbit_level = "L0";

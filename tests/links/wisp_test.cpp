@@ -10,7 +10,6 @@
 #include "links/links_rig.hpp"
 
 namespace kestrel::links {
-using namespace satellite;
 namespace {
 
 using ui::Control;
@@ -18,26 +17,26 @@ using ui::Control;
 TEST(WispLine, TokensByPositionWithTheirTagsSkipped) {
   struct Row {
     const char* line;
-    std::optional<WispTokens> tokens;
+    std::optional<links::WispTokens> tokens;
   } rows[] = {
       {" SNAO-07 AZ180 EL10.5 UP145900000 UMFM-N DN435800000 DMUSB ",
-       WispTokens{"AO-07", "180", "10.5", "145900000", "FM-N", "435800000", "USB"}},
+       links::WispTokens{"AO-07", "180", "10.5", "145900000", "FM-N", "435800000", "USB"}},
       {" SNFO-29 AZ1 EL2 UP3 UM DN4 DMCW extra ",
-       WispTokens{"FO-29", "1", "2", "3", "", "4", "CW"}},
-      {" S AZ1 EL2 UP3 UMFM DN4 DMCW ", WispTokens{"", "1", "2", "3", "FM", "4", "CW"}},
+       links::WispTokens{"FO-29", "1", "2", "3", "", "4", "CW"}},
+      {" S AZ1 EL2 UP3 UMFM DN4 DMCW ", links::WispTokens{"", "1", "2", "3", "FM", "4", "CW"}},
       {" SNAO-07 AZ180 EL10 UP145900000 UMFM-N DN435800000 ", std::nullopt},
       {" ** NO SATELLITE ** ", std::nullopt},
       {"  ", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Row& row : rows) EXPECT_EQ(wisp_tokens(row.line), row.tokens) << row.line;
+  for (const Row& row : rows) EXPECT_EQ(links::wisp_tokens(row.line), row.tokens) << row.line;
 }
 
 TEST(WispLine, ModeWords) {
   const std::pair<const char*, const char*> rows[] = {
       {"FM-W", "FM"}, {"FM-N", "FMN"}, {"CW-W", "CW"},  {"CW-N", "CWN"},
       {"USB", "USB"}, {"PSK", "PSK"},  {"fm-n", "fm-n"}};
-  for (const auto& [word, mode] : rows) EXPECT_EQ(wisp_mode(word), mode) << word;
+  for (const auto& [word, mode] : rows) EXPECT_EQ(links::wisp_mode(word), mode) << word;
 }
 
 // The operator in satellite operation on 2 m; WiSP announces AO-07.

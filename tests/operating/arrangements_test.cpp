@@ -9,7 +9,6 @@
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::operating {
-using namespace tuning;
 namespace {
 
 using test::Frames;
@@ -24,7 +23,7 @@ struct Arrangements : OnTwoMetres {
   // As a satellite selection leaves the window: satellite operation, full duplex on.
   void in_full_duplex() {
     m.cmd_sat_mode.click();
-    enter_full_duplex(r.k);
+    operating::enter_full_duplex(r.k);
     st.rx_mode = "USB";
     operating::send_rx_mode(r.k);
     st.rx_freq_mhz = st.downlink_at_sat = 435.8;
@@ -37,7 +36,7 @@ TEST_F(Arrangements, EnteringFullDuplexSavesTheTerrestrialStateAndSends0E) {
   st.rx_freq_mhz = 145.5;
   st.afc_step_mhz = 0.0005;
   m.frm_afc.set_visible(false);
-  enter_full_duplex(r.k);
+  operating::enter_full_duplex(r.k);
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 0E"}));
   EXPECT_EQ(st.full_duplex, "ON");
   EXPECT_EQ(st.saved_terrestrial.rx_freq_mhz, 145.5);
@@ -60,7 +59,7 @@ TEST_F(Arrangements, EnteringFullDuplexSavesTheTerrestrialStateAndSends0E) {
 TEST_F(Arrangements, WinOrbitLevelTwoKeepsTheAfcFrameHidden) {
   st.winorbit_level = "L2";
   m.frm_afc.set_visible(false);
-  enter_full_duplex(r.k);
+  operating::enter_full_duplex(r.k);
   EXPECT_FALSE(m.frm_afc.visible());
 }
 
@@ -116,7 +115,7 @@ TEST_F(Arrangements, NormalOperationRestoresTheWindow) {
   st.sat_name = "AO-10";
   st.wisp_last_sat = "AO-10";
   m.txt_status.set_caption("AO-10");
-  normal_operation(r.k);
+  operating::normal_operation(r.k);
   EXPECT_EQ(m.cmd_normal.back_colour(), ui::colour::green);
   EXPECT_EQ(m.cmd_sat_mode.back_colour(), ui::colour::light_grey);
   EXPECT_EQ(m.frm_freq_disp.caption(), "Recieve Frequency");
@@ -158,7 +157,7 @@ TEST_F(Arrangements, AqsControlsStayLockedWithToneSquelchOrANonFmMode) {
   st.ctcss_mode = "ENCODE";
   m.frm_aqs_on_off.set_enabled(false);
   m.cmd_aqs.set_enabled(false);
-  normal_operation(r.k);
+  operating::normal_operation(r.k);
   EXPECT_TRUE(m.frm_aqs_on_off.visible());
   EXPECT_FALSE(m.frm_aqs_on_off.enabled());
   EXPECT_FALSE(m.cmd_aqs.enabled());
@@ -166,10 +165,10 @@ TEST_F(Arrangements, AqsControlsStayLockedWithToneSquelchOrANonFmMode) {
 
 TEST_F(Arrangements, ARunningEventTimerKeepsTheTimerButtonLocked) {
   m.LBL_TIMER.set_visible(true);
-  restore_terrestrial(r.k);
+  operating::restore_terrestrial(r.k);
   EXPECT_FALSE(m.cmd_timer.enabled());
   m.LBL_TIMER.set_visible(false);
-  restore_terrestrial(r.k);
+  operating::restore_terrestrial(r.k);
   EXPECT_TRUE(m.cmd_timer.enabled());
 }
 
@@ -179,7 +178,7 @@ TEST_F(Arrangements, OnlySavedValuesAreRestored) {
   st.saved_terrestrial.m_tune_position = 7;
   st.rx_freq_mhz = 145.0;
   st.rx_mode = "FM";
-  restore_terrestrial(r.k);
+  operating::restore_terrestrial(r.k);
   EXPECT_EQ(st.rx_freq_mhz, 145.0);
   EXPECT_EQ(st.rx_mode, "FM");
   EXPECT_EQ(st.saved_terrestrial.m_tune_position, 0);
@@ -191,7 +190,7 @@ TEST_F(Arrangements, LeavingFullDuplexSends8EAndTheTerrestrialCaptions) {
   st.scratch_index = 3;
   st.scratch_single[3] = "432.20000";
   m.frm_freq_disp.set_caption("Downlink Frequency");
-  leave_full_duplex(r.k);
+  operating::leave_full_duplex(r.k);
   EXPECT_EQ(r.frames(), (Frames{"00 00 00 00 8E"}));
   EXPECT_EQ(st.full_duplex, "OFF");
   EXPECT_EQ(m.frm_freq_disp.caption(), "Recieve Frequency");
@@ -202,7 +201,7 @@ TEST_F(Arrangements, LeavingFullDuplexSends8EAndTheTerrestrialCaptions) {
 
 TEST_F(Arrangements, AScratchIndexOutOfRangeShowsNothing) {
   st.scratch_index = 42;
-  leave_full_duplex(r.k);
+  operating::leave_full_duplex(r.k);
   EXPECT_EQ(m.lbl_mem_disp.caption(), "");
 }
 

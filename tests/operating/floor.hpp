@@ -21,16 +21,16 @@ namespace kestrel::operating {
 inline void wire_floor(app::Kestrel& k) {
   features::wire_floor(k);
   wire_mode_buttons(k);
-  tuning::wire_tuning(k);
+  wire_tuning(k);
   wire_bands(k);
-  tuning::wire_arrangements(k);
-  satellite::wire_tracking(k);
-  satellite::wire_selection(k);
-  satellite::wire_sat_setup(k);
-  features::wire_scratchpad(k);
-  features::wire_priority(k);
-  features::wire_keypad(k);
-  storage::wire_memory(k);
+  wire_arrangements(k);
+  wire_tracking(k);
+  wire_selection(k);
+  wire_sat_setup(k);
+  wire_scratchpad(k);
+  wire_priority(k);
+  wire_keypad(k);
+  wire_memory(k);
 }
 
 }  // namespace kestrel::operating

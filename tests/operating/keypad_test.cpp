@@ -7,7 +7,6 @@
 #include "operating/operating.hpp"
 
 namespace kestrel::operating {
-using namespace features;
 namespace {
 
 struct Keypad : Operating {
@@ -168,7 +167,7 @@ TEST_F(Keypad, OutsideFullDuplexTheTargetStaysAndLeavingFullDuplexResetsIt) {
   in_full_duplex();
   pad.double_click();
   EXPECT_EQ(st.keypad_target, "TX");
-  tuning::leave_full_duplex(r.k);
+  operating::leave_full_duplex(r.k);
   EXPECT_EQ(st.keypad_target, "RX");
   EXPECT_EQ(pad.caption(), "FT736 Receive Freq");
 }

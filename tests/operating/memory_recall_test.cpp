@@ -11,7 +11,6 @@
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::operating {
-using namespace storage;
 namespace {
 
 using Lines = std::vector<std::string>;

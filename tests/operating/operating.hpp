@@ -20,8 +20,8 @@ struct Operating : test::OnTwoMetres {
     st.scratch_tx.fill("Empty");
   }
   void in_full_duplex() {
-    tuning::satellite_operation(r.k);
-    tuning::enter_full_duplex(r.k);
+    operating::satellite_operation(r.k);
+    operating::enter_full_duplex(r.k);
     st.rx_freq_mhz = st.downlink_at_sat = 435.8;
     st.tx_freq_mhz = st.uplink_at_sat = 145.9;
     r.take_frames();

@@ -5,7 +5,6 @@
 #include "operating/operating.hpp"
 
 namespace kestrel::operating {
-using namespace features;
 namespace {
 
 struct Priority : Operating {
@@ -53,7 +52,7 @@ TEST_F(Priority, DoubleClickSendsChannelOneThenChannelTwo) {
 TEST_F(Priority, SatelliteOperationEndsBeforeTheChannelIsSent) {
   in_full_duplex();
   // As the external interface recalls a channel: cmd_prio itself is disabled here.
-  prio_recall(r.k, 1);
+  operating::prio_recall(r.k, 1);
   const Frames sent = r.frames();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "00 00 00 00 8E") << "full duplex off first";

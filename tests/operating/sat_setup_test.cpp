@@ -8,7 +8,6 @@
 #include "operating/satellite_rig.hpp"
 
 namespace kestrel::operating {
-using namespace satellite;
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -42,7 +42,7 @@ struct SatelliteRig {
 
   void apply(const std::string& selection) {
     st.sat_selection = selection;
-    satellite::Parse_sat_selection(r.k);
+    operating::Parse_sat_selection(r.k);
   }
   // WinOrbit's boxes on the diagnostic window, as its hot links fill them.
   void winorbit(const std::string& elevation, const std::string& doppler_hz) {

@@ -18,8 +18,10 @@
 #include "support/fakes.hpp"
 
 namespace kestrel::operating {
-using namespace storage;
 namespace {
+
+using storage::default_settings;
+using storage::save_configuration;
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,6 @@
 #include "operating/operating.hpp"
 
 namespace kestrel::operating {
-using namespace features;
 namespace {
 
 struct Scratchpad : Operating {
@@ -96,7 +95,7 @@ TEST_F(Scratchpad, PairsLiveApartFromSingleFrequencies) {
   EXPECT_EQ(m.scr_m_tune.value(), 0);
   EXPECT_EQ(m.scr_s_tune.value(), 0);
 
-  tuning::leave_full_duplex(r.k);
+  operating::leave_full_duplex(r.k);
   EXPECT_EQ(m.lbl_mem_disp.caption(), "145.52") << "outside full duplex the single entry";
   st.scratch_single[1] = "Empty";
   r.take_frames();

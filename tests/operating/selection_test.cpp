@@ -15,7 +15,6 @@
 #include "operating/tracking.hpp"
 
 namespace kestrel::operating {
-using namespace satellite;
 namespace {
 
 using ui::MainWindow;
@@ -179,7 +178,7 @@ TEST_F(SatelliteTest, ASecondSelectionKeepsTheTerrestrialStateOfTheFirst) {
   apply(example);
   apply("RS-44|435.64|145.965|USB|LSB|0|0|REV|NONE");
   r.take_frames();
-  tuning::normal_operation(r.k);
+  operating::normal_operation(r.k);
   EXPECT_EQ(st.rx_freq_mhz, 145.5);
   EXPECT_EQ(st.rx_mode, "FM");
   EXPECT_EQ(r.frames().back(), "14 55 00 00 01");
@@ -206,13 +205,13 @@ TEST_F(Saving, TheCurrentSetUpIsAppendedUnderTheNameGiven) {
 TEST_F(Saving, ShortestNumbersAndTheFieldsAsTheyStand) {
   apply("X|1296.1|435.12345|CW|CWN|2254.5|0|SPLIT|129");
   r.prompts.answers = {"KESTREL"};
-  save_sat_selection(r.k);
+  operating::save_sat_selection(r.k);
   EXPECT_EQ(saved(), "KESTREL|1296.1|435.12345|CW|CWN|2254.5|0|SPLIT|129\r\n");
 }
 
 TEST_F(Saving, NoNameNoData) {
   apply(example);
-  save_sat_selection(r.k);  // cancelled
+  operating::save_sat_selection(r.k);  // cancelled
   EXPECT_EQ(r.prompts.messages, (std::vector<std::string>{"Data not saved"}));
   EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "satdata.dat"));
 }
@@ -221,7 +220,7 @@ TEST_F(Saving, NamesThatWouldBreakTheLineAreRefused) {
   apply(example);
   for (const char* name : {"AO|7", "#7"}) {
     r.prompts.answers = {name};
-    save_sat_selection(r.k);
+    operating::save_sat_selection(r.k);
     ASSERT_FALSE(r.prompts.messages.empty());
     EXPECT_TRUE(r.prompts.messages.back().ends_with(" - Data not saved")) << name;
   }
@@ -232,7 +231,7 @@ TEST_F(Saving, ALastLineWithoutItsEndIsNotJoinedToTheNewOne) {
   r.dir.write("satdata.dat", "AO-7|145.95|432.15|USB|LSB|0|0|REV|NONE");
   apply(example);
   r.prompts.answers = {"S"};
-  save_sat_selection(r.k);
+  operating::save_sat_selection(r.k);
   EXPECT_EQ(saved(),
             "AO-7|145.95|432.15|USB|LSB|0|0|REV|NONE\r\nS|145.9|435.5|USB|LSB|0|0|REV|0\r\n");
 }
@@ -242,7 +241,7 @@ TEST_F(Saving, OutsideLevelOneTheRadioFrequenciesAreSaved) {
   m.opt_1khz.click();
   m.scr_m_tune.set_value(7);  // Rev: down 435.857, up 145.943
   r.prompts.answers = {"FO-29"};
-  save_sat_selection(r.k);
+  operating::save_sat_selection(r.k);
   EXPECT_EQ(saved(), "FO-29|435.857|145.943|USB|LSB|0|0|REV|0\r\n");
 }
 

@@ -24,7 +24,7 @@ struct Tracking : SatelliteTest {
 struct SplitWithDoppler : Tracking {
   // A same-band satellite in terrestrial split, with the radio's shift at -600 kHz.
   void SetUp() override {
-    tuning::normal_operation(r.k);
+    normal_operation(r.k);
     st.rpt_direction = "-";
     st.rpt_offset_khz = 600;
     features::split_enable(r.k);

@@ -17,7 +17,6 @@
 #include "radio/cat_link.hpp"
 
 namespace kestrel::operating {
-using namespace satellite;
 namespace {
 
 using ui::Control;
@@ -249,14 +248,14 @@ TEST(WholeKhz, HalvesGoToTheEvenNumber) {
                                             {-603, -603},
                                             {2 * 1000 * 0.00125, 2},
                                             {-2 * 0.0015 * 1000, -3}};
-  for (const auto& [khz, whole] : rows) EXPECT_EQ(whole_khz(khz), whole) << khz;
+  for (const auto& [khz, whole] : rows) EXPECT_EQ(operating::whole_khz(khz), whole) << khz;
 }
 
 // --- Remote control -------------------------------------------------------------------
 
 TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   st.winorbit_level = "L2";
-  lock_controls_for_remote(r.k);
+  operating::lock_controls_for_remote(r.k);
   EXPECT_FALSE(m.cmd_timer.enabled());
   EXPECT_FALSE(m.cmd_wisp.enabled());
   EXPECT_TRUE(m.cmd_winorbit.enabled()) << "so that WinOrbit can be switched off";
@@ -269,7 +268,7 @@ TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   st.winorbit_level = "L0";
   st.wisp_control = "ON";
   r.take_frames();
-  release_controls(r.k);
+  operating::release_controls(r.k);
   for (Control* c :
        {&m.frm_afc, &m.frm_locked_tuning, &m.scr_m_tune, &m.frm_freq_step, &m.frm_freq_save})
     EXPECT_TRUE(c->visible()) << c->name();
@@ -280,11 +279,11 @@ TEST_F(Tracking, ARemoteSourceLocksTheTuningControlsButKeepsItsOwnButton) {
   EXPECT_DOUBLE_EQ(st.downlink_at_sat, 435.82) << "the tuned frequency is the new reference";
 
   m.opt_unlocked.select();
-  lock_controls_for_remote(r.k);
+  operating::lock_controls_for_remote(r.k);
   EXPECT_TRUE(m.cmd_wisp.enabled()) << "WiSP in control keeps its button";
   EXPECT_FALSE(m.cmd_winorbit.enabled());
   EXPECT_FALSE(m.scr_s_tune.visible());
-  release_controls(r.k);
+  operating::release_controls(r.k);
   EXPECT_TRUE(m.scr_s_tune.visible()) << "Split has";
 }
 

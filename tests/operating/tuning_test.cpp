@@ -8,7 +8,6 @@
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::operating {
-using namespace tuning;
 namespace {
 
 using test::Frames;
@@ -61,7 +60,7 @@ TEST_F(Tuning, ANewStepMakesTheCurrentFrequencyTheReference) {
 }
 
 TEST_F(Tuning, ResetAtZeroSendsNothing) {
-  reset_tuning_references(r.k);
+  operating::reset_tuning_references(r.k);
   EXPECT_TRUE(r.frames().empty());
 }
 
@@ -71,7 +70,7 @@ TEST_F(Tuning, WinOrbitDopplerKeepsItsReferencesOnAReset) {
   st.rx_freq_mhz = 435.801;
   st.tx_freq_mhz = 145.899;
   m.opt_afc_winorbit.select();
-  reset_tuning_references(r.k);
+  operating::reset_tuning_references(r.k);
   EXPECT_EQ(st.downlink_at_sat, 435.8);
   EXPECT_EQ(st.uplink_at_sat, 145.9);
 }

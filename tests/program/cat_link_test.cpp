@@ -12,8 +12,19 @@
 #include "radio/paced.hpp"
 
 namespace kestrel::program {
-using namespace radio;
 namespace {
+
+using radio::Frames;
+using radio::HeldLine;
+using radio::Paced;
+using radio::cat_idle;
+using radio::cat_on;
+using radio::end_held_by_stalled_line;
+using radio::frame;
+using radio::give_up_the_end;
+using radio::poll_pause;
+using radio::send_frame;
+using radio::write_raw;
 
 TEST_F(Paced, PollingWaitsForAQuietLineAndStartsAfreshAfterTheLastFrame) {
   k.st.smeter_polling = "TRUE";
@@ -36,7 +47,7 @@ TEST_F(Paced, TheEndDropsWhatWaitsAndCatOffGoesLastInThePauseAlreadyRunning) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
   for (int i = 0; i < 20; ++i) send_frame(k, frame(0x01, 0x14, 0x50, static_cast<std::uint8_t>(i)));
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_TRUE(k.ended);
   send_frame(k, frame(0x08));  // anything after the end
   write_raw(k, frame(0x0F));
@@ -51,7 +62,7 @@ TEST_F(Paced, AnEndDuringStartUpSendsCatOffOnlyIfCatOnWentOut) {
   k.starting = true;
   cat_on(k);
   send_frame(k, frame(0x8E));
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_TRUE(drain().empty()) << "the radio was never put under CAT control";
 
   test::Rig started;
@@ -60,7 +71,7 @@ TEST_F(Paced, AnEndDuringStartUpSendsCatOffOnlyIfCatOnWentOut) {
   cat_on(started.k);
   send_frame(started.k, frame(0x8E));
   started.pacer.finish();  // CAT on is out
-  app::close_main_window(started.k);
+  program::close_main_window(started.k);
   started.pacer.finish_all();
   EXPECT_EQ(started.frames(), (Frames{"00 00 00 00 00", "00 00 00 00 80"}));
 }
@@ -81,7 +92,7 @@ TEST_F(HeldLine, PollingStartsAFullIntervalAfterTheLastFrameHasLeftThePort) {
 TEST_F(HeldLine, TheFirstPollingTickAfterStartUpComesAFullIntervalAfterItsLastFrameHasLeft) {
   k.st.smeter_polling = "TRUE";
   auto& timer = k.frm_main.Timer1;
-  app::initialise_station(k);
+  program::initialise_station(k);
   EXPECT_FALSE(timer.enabled()) << "start-up's frames are still to go";
   const auto starts = timer.starts();
   for (int i = 0; i < 200 && !cat_idle(k); ++i) {
@@ -100,7 +111,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
   r.serial.release();
   features::ptt_on(k);
   r.pacer.finish();  // the key is with the port
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_FALSE(end_held_by_stalled_line(k)) << "a line that may yet take it is waited for";
   r.serial.stall(true);
   EXPECT_TRUE(end_held_by_stalled_line(k));
@@ -118,7 +129,7 @@ TEST_F(HeldLine, AnEndThePortDoesNotTakeIsGivenUpSayingWhatTheRadioDidNotGet) {
 TEST_F(HeldLine, AnEndOnALineThatTakesDataAgainIsNotGivenUp) {
   send_frame(k, frame(0x00));
   r.pacer.finish();
-  app::close_main_window(k);  // while CAT on is still with the port
+  program::close_main_window(k);  // while CAT on is still with the port
   r.serial.release();
   r.pacer.finish();
   r.serial.stall(true);
@@ -139,7 +150,7 @@ TEST_F(Paced, AMessageSenderKeyedAtTheEndIsUnkeyedBeforeCatOff) {
   features::aqs_send_message(k);
   r.pacer.finish();  // the key is out; the message and its own unkey wait
   ASSERT_EQ(r.frames().back(), "00 00 00 00 08");
-  app::close_main_window(k);
+  program::close_main_window(k);
   EXPECT_EQ(drain(),
             (Frames{"00 00 00 00 00", "00 00 00 00 08", "00 00 00 00 88", "00 00 00 00 80"}));
   EXPECT_EQ(k.st.mox_on, "FALSE");
@@ -183,10 +194,10 @@ TEST(CatLink, EveryEndOfCatControlUnkeysAKeyedTransmitterFirst) {
     End end;
   } ends[] = {
       {"File, Exit", [](app::Kestrel& k) { k.frm_main.file_exit.click(); }},
-      {"main window closed, or a signal", [](app::Kestrel& k) { app::close_main_window(k); }},
+      {"main window closed, or a signal", [](app::Kestrel& k) { program::close_main_window(k); }},
       {"external code 1000", [](app::Kestrel& k) { k.hooks.exit_program(); }},
       {"CAT, Disable", [](app::Kestrel& k) { k.frm_main.menu_cat_disable.click(); }},
-      {"external doppler takes over", features::hand_over_to_external_doppler},
+      {"external doppler takes over", links::hand_over_to_external_doppler},
   };
   const struct {
     const char* what;

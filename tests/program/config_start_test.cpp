@@ -8,8 +8,13 @@
 #include "storage/written_config.hpp"
 
 namespace kestrel::program {
-using namespace storage;
 namespace {
+
+using storage::join;
+using storage::load;
+using storage::reload;
+using storage::save_configuration;
+using storage::written_lines;
 
 TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
   test::Rig r;
@@ -63,7 +68,7 @@ TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
   EXPECT_EQ(back.dir.read("ft736.cfg"), r.dir.read("ft736.cfg"));
 
   // And the start-up that follows the load runs on 144.200 MHz in 5 kHz steps.
-  app::initialise_station(back.k);
+  program::initialise_station(back.k);
   EXPECT_EQ(back.k.st.rx_freq_mhz, 144.2);
   EXPECT_EQ(back.k.st.tx_freq_mhz, 144.2);
   EXPECT_EQ(back.k.st.step_divisor, 200);
@@ -74,7 +79,7 @@ TEST(SaveConfiguration, TheNextStartClearsWhatAKilledSaveLeft) {
   r.dir.write("ft736.cfg", join(written_lines()));
   r.dir.write(".ft736.cfg.k1LLed", "\"# KESTREL Config file for Ver");
   r.dir.write(".memory.dat.k1LLed", "not a save of ours");
-  app::start_program(r.k);
+  program::start_program(r.k);
   EXPECT_FALSE(std::filesystem::exists(r.dir.path() / ".ft736.cfg.k1LLed"));
   EXPECT_TRUE(std::filesystem::exists(r.dir.path() / ".memory.dat.k1LLed"));
   EXPECT_EQ(r.k.st.callsign.substr(0, 5), "G4ABC") << "the old file, whole";

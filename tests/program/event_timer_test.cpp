@@ -13,7 +13,6 @@
 #include "program/started_station.hpp"
 
 namespace kestrel::program {
-using namespace features;
 namespace {
 
 constexpr const char* cat_on_frame = "00 00 00 00 00";
@@ -423,7 +422,7 @@ TEST(TimerText, DataLinesAroundComments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TimerRead read = read_timer_text(c.text, c.read_doppler);
+    links::TimerRead read = links::read_timer_text(c.text, c.read_doppler);
     ASSERT_TRUE(read.event) << read.problem;
     EXPECT_EQ(read.event->keyword, c.keyword);
     EXPECT_EQ(read.event->selection, c.selection);
@@ -436,13 +435,14 @@ TEST(TimerText, DataLinesAroundComments) {
 }
 
 TEST(TimerText, ALastLineWithoutItsEndIsUnfinished) {
-  EXPECT_TRUE(read_timer_text("MEMORY\r\nM|2", true).unfinished);
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r", true).unfinished) << "a CR alone ends a line";
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
-  EXPECT_FALSE(read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)
+  EXPECT_TRUE(links::read_timer_text("MEMORY\r\nM|2", true).unfinished);
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r", true).unfinished)
+      << "a CR alone ends a line";
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2", true).event) << "not taken";
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n", true).unfinished);
+  EXPECT_FALSE(links::read_timer_text("MEMORY\r\nM|2\r\n# more", true).unfinished)
       << "a later line shows the line is done";
-  EXPECT_FALSE(read_timer_text("SATELLITE\r\nS|1\r\nPS", false).unfinished)
+  EXPECT_FALSE(links::read_timer_text("SATELLITE\r\nS|1\r\nPS", false).unfinished)
       << "only the lines taken count";
 }
 

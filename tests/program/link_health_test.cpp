@@ -14,8 +14,10 @@
 #include "radio/smeter.hpp"
 
 namespace kestrel::program {
-using namespace radio;
 namespace {
+
+using radio::LinkState;
+using radio::silent_rounds;
 
 const std::string title = "QQ0ZZZ FT736 Control Program \u2014 /dev/null";
 const std::string no_reply = "no reply from the radio on /dev/null: is it on, and is the cable in?";
@@ -181,7 +183,7 @@ TEST(LinkHealthAtStartUp, WithPollingOffTheStationSaysOnceThatTheLinkCannotBeChe
   const std::string polling_on = "\r\n\"TRUE\"\r\n";
   config.replace(config.find(polling_on), polling_on.size(), "\r\n\"FALSE\"\r\n");
   r.dir.write("ft736.cfg", config);
-  app::start_program(r.k);
+  program::start_program(r.k);
   ASSERT_EQ(r.k.st.smeter_polling, "FALSE");
   EXPECT_EQ(r.k.link_health.state, LinkState::unchecked);
   const auto& lines = r.k.frm_errors.txt_lines.items();

@@ -17,7 +17,6 @@
 #include "support/resources.hpp"
 
 namespace kestrel::program {
-using namespace radio;
 namespace {
 
 using operating::send_rx_freq;
@@ -29,8 +28,8 @@ struct NoPause : platform::Pacer {
 
 struct OnTheVirtualRadio {
   OnTheVirtualRadio() {
-    app::wire_all(k);
-    app::start_program(k);
+    program::wire_all(k);
+    program::start_program(k);
     answer();
   }
   // The radio's replies, each reaching the program as its own receive notification.

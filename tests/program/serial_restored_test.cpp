@@ -13,7 +13,6 @@
 #include "radio/cat_link.hpp"
 
 namespace kestrel::program {
-using namespace app;
 namespace {
 
 std::size_t lines_with(const std::vector<std::string>& lines, const std::string& text) {
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         Restore{"OnARepeaterWithTone",
                 [](StartedStation& s) {
                   s.st.mem_selection = north_hill;
-                  storage::recall_memory(s.k);
+                  operating::recall_memory(s.k);
                 },
                 {"00 00 00 00 8E", "14 56 50 00 01", "08 00 00 00 07", "3A 00 00 00 FA",
                  "00 00 00 00 4A", "00 00 00 00 09", "00 06 00 00 F9"}},
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Restore{"OnASatellite",
                 [](StartedStation& s) {
                   s.st.sat_selection = fo29;
-                  satellite::Parse_sat_selection(s.k);
+                  operating::Parse_sat_selection(s.k);
                 },
                 {"00 00 00 00 0E", "43 58 50 00 1E", "14 59 50 00 2E", "01 00 00 00 17", "00 00 00 00 27",
                  "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),

@@ -11,7 +11,6 @@
 #include "radio/terrestrial.hpp"
 
 namespace kestrel::program {
-using namespace radio;
 namespace {
 
 using features::Entries;
@@ -19,6 +18,9 @@ using features::LogRig;
 using operating::Modes;
 using operating::send_tx_freq;
 using operating::send_tx_mode;
+using radio::Frames;
+using radio::Replies;
+using radio::Terrestrial;
 
 // The timer, the gauge with its frame, and the two menu check marks.
 void expect_polling(const ui::MainWindow& m, bool on) {

@@ -8,7 +8,6 @@
 #include "program/started_station.hpp"
 
 namespace kestrel::program {
-using namespace storage;
 namespace {
 
 constexpr const char* cat_off_frame = "00 00 00 00 80";
@@ -18,7 +17,7 @@ struct StartFile : ::testing::Test, StartedStation {
   Frames apply(const std::string& text, const std::string& name = "startcfg.dat") {
     r.dir.write(name, text);
     errors_before = errors().size();
-    apply_start_file(k);
+    program::apply_start_file(k);
     return take_frames();
   }
   std::vector<std::string> new_errors() const {
@@ -68,7 +67,7 @@ TEST_F(StartFile, KeywordsAreExactAndUpperCase) {
     s.r.dir.write("startcfg.dat",
                   std::string(keyword) + "\r\n" + ao7 + "\r\nPSK\r\n" + calling + "\r\n");
     const std::size_t errors_before = s.errors().size();
-    apply_start_file(s.k);
+    program::apply_start_file(s.k);
     EXPECT_EQ(s.take_frames(), Frames{});
     EXPECT_EQ(s.errors().size(), errors_before);
     EXPECT_TRUE(s.m.enabled());
@@ -90,7 +89,7 @@ TEST_F(StartFile, BlankAndCommentLinesBeforeEveryItemAreSkipped) {
 TEST_F(StartFile, MemoryClearsTheSatelliteSelectionAndRecallsTheMemory) {
   // As if a satellite had been set up before.
   st.sat_selection = ao7;
-  satellite::Parse_sat_selection(k);
+  operating::Parse_sat_selection(k);
   ASSERT_EQ(st.full_duplex, "ON");
   take_frames();
 
@@ -150,7 +149,7 @@ TEST_F(StartFile, AFileThatEndsBeforeAnItemIsReportedAndNothingOfItApplied) {
     StartedStation s;
     s.r.dir.write("startcfg.dat", text);
     const std::size_t errors_before = s.errors().size();
-    apply_start_file(s.k);
+    program::apply_start_file(s.k);
     EXPECT_EQ(s.take_frames(), Frames{});
     ASSERT_EQ(s.errors().size(), errors_before + 1);
     EXPECT_NE(s.errors().back().find("startcfg.dat ends before"), std::string::npos)
@@ -164,7 +163,7 @@ TEST_F(StartFile, AFileThatEndsBeforeAnItemIsReportedAndNothingOfItApplied) {
 
 TEST_F(StartFile, NoFileOrOnlyCommentsDoesNothingAndSaysNothing) {
   errors_before = errors().size();
-  apply_start_file(k);
+  program::apply_start_file(k);
   EXPECT_EQ(take_frames(), Frames{});
   EXPECT_EQ(apply("# SATELLITE\r\n\r\n# TIMER\r\n"), Frames{});
   EXPECT_EQ(new_errors(), std::vector<std::string>{});
@@ -189,7 +188,7 @@ TEST(StartUp, AppliesTheStartFileAsItsLastStep) {
   test::Rig r;
   r.dir.write("ft736.cfg", example_file("ft736.cfg"));
   r.dir.write("startcfg.dat", "MEMORY\r\n" + std::string(north_hill) + "\r\n");
-  app::start_program(r.k);
+  program::start_program(r.k);
   EXPECT_EQ(r.k.st.mem_selection, north_hill);
   EXPECT_EQ(r.k.frm_main.txt_status.caption(), "North Hill 2m");
   Frames frames = r.frames();

@@ -73,10 +73,10 @@ struct StartedStation {
   ui::MainWindow& m = k.frm_main;
 
   StartedStation() {
-    app::wire_all(k);
+    program::wire_all(k);
     k.dde = &dde;
     r.dir.write("ft736.cfg", example_file("ft736.cfg"));
-    app::start_program(k);
+    program::start_program(k);
     r.take_frames();
   }
 

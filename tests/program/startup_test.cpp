@@ -6,8 +6,10 @@
 #include "support/fakes.hpp"
 
 namespace kestrel::program {
-using namespace app;
 namespace {
+
+using app::Station;
+using app::Variant;
 
 struct MaintCase {
   const char* ft736dbg;  // nullptr: unset
@@ -23,7 +25,7 @@ TEST_P(MaintenanceMenu, ShownForTheDebugVariableOrTheMaintenanceCallsign) {
   if (c.ft736dbg) r.env.vars["FT736DBG"] = c.ft736dbg;
   r.k.st.callsign = c.callsign;
   r.k.frm_main.menu_maint.set_visible(false);
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_EQ(r.k.frm_main.menu_maint.visible(), c.shown);
 }
 
@@ -38,14 +40,14 @@ TEST(Startup, MaintenanceCallsignIsASetting) {
   test::Rig r;
   r.k.st.maintenance_callsign = "ZZ9ZZZ";
   r.k.st.callsign = "ZZ9ZZZ";
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_TRUE(r.k.frm_main.menu_maint.visible());
 }
 
 TEST(Startup, CommaNumberFormatHidesTheTwoAddCurrentRigStateItems) {
   test::Rig r;
   r.clock.separator = ',';
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_EQ(r.k.st.decimal_point_ok, "FALSE");
   EXPECT_FALSE(r.k.frm_main.options_save_mem.visible());
   EXPECT_FALSE(r.k.frm_main.options_save_sat.visible());
@@ -53,7 +55,7 @@ TEST(Startup, CommaNumberFormatHidesTheTwoAddCurrentRigStateItems) {
 
 TEST(Startup, PeriodNumberFormatKeepsThem) {
   test::Rig r;
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_EQ(r.k.st.decimal_point_ok, "TRUE");
   EXPECT_TRUE(r.k.frm_main.options_save_mem.visible());
 }
@@ -68,7 +70,7 @@ TEST(Startup, ValuesTheStartUpReplaces) {
   st.afc_disc = 1;
   st.rx_freq_mhz = 145.5;
   st.start_mode = Variant::text("USB");
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_EQ(st.step_divisor, 200);
   EXPECT_EQ(st.ctcss_mode, "OFF");
   EXPECT_EQ(st.afc_active, 0);
@@ -86,7 +88,7 @@ TEST(Startup, APortThatCannotBeOpenedIsReportedAndTheProgramRunsOn) {
   test::Rig r;
   r.serial.fail_open = true;
   r.serial.fail_write = true;
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   ASSERT_FALSE(r.prompts.messages.empty());
   EXPECT_NE(r.prompts.messages.front().find("Cannot open the serial port"), std::string::npos);
   int dropped_lines = 0;
@@ -98,7 +100,7 @@ TEST(Startup, APortThatCannotBeOpenedIsReportedAndTheProgramRunsOn) {
 TEST(Startup, TheMainWindowsTitleNamesThePortInUseOrThatNoneIsOpen) {
   const std::string base = "QQ0ZZZ FT736 Control Program \u2014 ";
   test::Rig r;
-  initialise_station(r.k);
+  program::initialise_station(r.k);
   EXPECT_EQ(r.k.frm_main.caption(), base + "/dev/null");
 
   r.serial.set_open(false);
@@ -111,7 +113,7 @@ TEST(Startup, TheMainWindowsTitleNamesThePortInUseOrThatNoneIsOpen) {
   test::Rig closed;
   closed.serial.set_open(false);
   closed.serial.fail_open = true;
-  initialise_station(closed.k);
+  program::initialise_station(closed.k);
   EXPECT_EQ(closed.k.frm_main.caption(), base + "no port open");
 }
 
@@ -158,7 +160,7 @@ TEST(Maintenance, ShowAndHideMoveBothWindowsAndTheMarks) {
 
 TEST(Maintenance, ClosingTheDiagnosticWindowHidesItOnlyAndUnmarksShow) {
   test::Rig r;
-  diagnostics_show(r.k);
+  program::diagnostics_show(r.k);
   r.k.frm_diagnostic.close();
   EXPECT_FALSE(r.k.frm_diagnostic.visible());
   EXPECT_TRUE(r.k.frm_errors.visible());
@@ -185,7 +187,7 @@ namespace {
 
 TEST(StartupFrames, TwoMetreFmStartWithoutFilesOrCallsign) {
   test::Rig r;
-  load_main_window(r.k);
+  program::load_main_window(r.k);
   std::vector<std::string> expected{
       "00 00 00 00 00",  // CAT on
       "00 00 00 00 8E",  // full duplex off
@@ -209,14 +211,14 @@ TEST(StartupFrames, AStartInSatelliteOperationKeepsTheVfoModeFrame) {
   test::Rig r;
   r.dir.write("startcfg.dat",
               "SATELLITE\r\nAO-7|145.95|432.15|USB|LSB|0|X|REV|NONE\r\nNONE\r\n");
-  load_main_window(r.k);
+  program::load_main_window(r.k);
   EXPECT_EQ(r.k.st.full_duplex, "ON");
   EXPECT_TRUE(r.k.frm_main.frm_locked_tuning.visible());
 }
 
 TEST(StartupFrames, ATerrestrialStartHidesIt) {
   test::Rig r;
-  load_main_window(r.k);
+  program::load_main_window(r.k);
   EXPECT_FALSE(r.k.frm_main.frm_locked_tuning.visible());
 }
 

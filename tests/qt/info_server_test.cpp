@@ -32,7 +32,7 @@ class InfoOverSockets : public ::testing::Test {
   int program_checks = 0;
   LocalDdeServer server{tmp.path() / "dde", deliver_through(dispatcher)};
   LocalDdeClient clients{tmp.path() / "dde"};
-  std::shared_ptr<app::InfoServer> info;
+  std::shared_ptr<links::InfoServer> info;
   std::unique_ptr<platform::DdeConversation> client;
 };
 

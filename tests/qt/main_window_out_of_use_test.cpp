@@ -26,7 +26,7 @@ TEST(MainWindowOutOfUse, GreyedOnScreenAndDeafUntilEnabledAgain) {
   int clicks = 0;
   m.cmd_external.on_click = [&clicks] { ++clicks; };
 
-  d.run([&r] { features::hand_over_to_external_doppler(r.k); });
+  d.run([&r] { links::hand_over_to_external_doppler(r.k); });
   EXPECT_FALSE(view.top()->isEnabled());
   EXPECT_TRUE(view.top()->isVisible());
   QTest::mouseClick(view.widget(m.cmd_external), Qt::LeftButton);

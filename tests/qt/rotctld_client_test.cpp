@@ -110,7 +110,7 @@ TEST_F(RotctldClientTest, ADaemonThatStopsAnsweringIsLeftAndConnectedAgain) {
   auto client = start_rotctld(r.k, dispatcher, daemon.port());
   ASSERT_TRUE(daemon.has_received("+\\dump_state\n"));
   // No answer: given up after its time, said once, then a new connection.
-  const int given_up = RotctldClient::answer_wait_ms + rotctl::retry_ms + wait_ms;
+  const int given_up = RotctldClient::answer_wait_ms + links::rotctl::retry_ms + wait_ms;
   ASSERT_TRUE(test::run_events_until([&] { return daemon.connections.size() == 2; }, given_up));
   EXPECT_TRUE(said("cannot be reached (no answer within 10 s)"));
   ASSERT_TRUE(daemon.has_received("+\\dump_state\n"));

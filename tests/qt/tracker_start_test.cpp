@@ -21,15 +21,15 @@ TEST(TrackerStart, APathWithBlanksQuotesAndShellWordsIsRunAsItIs) {
   test::TempDir tmp;
   const fs::path dir = tmp.path() / "my \"ham\" data;$(touch pwned)";
   fs::create_directory(dir);
-  const fs::path program = dir / satellite::tracker_file;
+  const fs::path program = dir / links::tracker_file;
   // The stand-in tracker says which file it was started as.
   { std::ofstream(program) << "#!/bin/sh\nprintf '%s' \"$0\" > \"$(dirname \"$0\")/started\"\n"; }
   fs::permissions(program, fs::perms::owner_all);
 
   QtProcessStarter starter;
-  EXPECT_EQ(starter.start(satellite::program_command_line(program.string()),
-                          satellite::show_without_activation),
-            "");
+  EXPECT_EQ(
+      starter.start(links::program_command_line(program.string()), links::show_without_activation),
+      "");
   ASSERT_TRUE(test::run_events_until([&] { return fs::exists(dir / "started"); }, 5000));
   test::run_events_for(100);
   std::ostringstream said;

@@ -5,6 +5,6 @@
 
 namespace kestrel::test {
 
-void wire_station(app::Kestrel& k) { app::wire_all(k); }
+void wire_station(app::Kestrel& k) { program::wire_all(k); }
 
 }  // namespace kestrel::test
