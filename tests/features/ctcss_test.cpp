@@ -4,25 +4,10 @@
 
 #include "app/text.hpp"
 #include "features/aqs_switch.hpp"
-#include "tuning/on_two_metres.hpp"
+#include "features/ctcss_rig.hpp"
 
 namespace kestrel::features {
 namespace {
-
-using Frames = std::vector<std::string>;
-
-constexpr const char* aqs_off[] = {"00 00 00 00 8C", "00 00 00 00 8B"};
-constexpr const char* mode_off = "00 00 00 00 8A";
-
-struct Ctcss : tuning::OnTwoMetres {
-  ui::CtcssSelectWindow& dialog = r.k.frm_ctcss_select;
-  bool aqs_controls_enabled() const {
-    return m.frm_aqs_on_off.enabled() && m.cmd_aqs.enabled() && m.cmd_digital_squelch.enabled();
-  }
-  bool aqs_controls_disabled() const {
-    return !m.frm_aqs_on_off.enabled() && !m.cmd_aqs.enabled() && !m.cmd_digital_squelch.enabled();
-  }
-};
 
 TEST(CtcssTable, ThirtyThreeTonesWithCodesFallingFrom3ETo1E) {
   ASSERT_EQ(ctcss_tones.size(), 33u);
@@ -122,19 +107,6 @@ TEST_F(Ctcss, EncodeOrDecodeSwitchesAqsOffBeforeTheModeFrame) {
     EXPECT_EQ(st.ctcss_mode, c.mode);
     EXPECT_TRUE(aqs_controls_disabled()) << c.mode;
   }
-}
-
-TEST_F(Ctcss, OffGivesAqsBackOnlyInFmOutsideFullDuplex) {
-  m.opt_ctcss_enc.click();
-  r.take_frames();
-  m.opt_ctcss_off.click();
-  EXPECT_EQ(r.frames(), Frames{mode_off});
-  EXPECT_TRUE(aqs_controls_enabled());
-
-  m.OPT_RX_USB.click();
-  m.opt_ctcss_enc.click();
-  m.opt_ctcss_off.click();
-  EXPECT_TRUE(aqs_controls_disabled()) << "USB has no AQS";
 }
 
 TEST_F(Ctcss, DoubleClickOpensTheDialogAndSendsNoTone) {

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fakes.hpp"
+#include "features/smeter_log_rig.hpp"
 
 namespace kestrel::features {
 namespace {
-
-using Entries = std::vector<std::string>;
 
 // One record of a CSV file as RFC 4180 reads it: quoted fields may hold commas
 // and doubled quotes.
@@ -41,17 +39,6 @@ std::size_t lines_in(const std::string& text) {
   for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++n;
   return n;
 }
-
-struct LogRig : test::Rig {
-  LogRig() { k.st.cat_delay_count = 4; }
-  std::string log_path() const { return (dir.path() / "KESTREL.log").string(); }
-  void start_logging() {
-    prompts.file_answers = {log_path()};
-    k.frm_main.menu_logging_enabled.click();
-  }
-  std::string log() const { return dir.read("KESTREL.log"); }
-  void squelch(std::uint8_t v) { serial.receive(platform::Bytes{v, 0, 0, 0, 0xE7}); }
-};
 
 TEST(SmeterLog, NoLineWhileTheSquelchStaysClosed) {
   LogRig r;
@@ -137,20 +124,6 @@ TEST(SmeterLog, UtcIsTheLocalTimePlusTheOffset) {
   }
 }
 
-TEST(SmeterLog, EnablingAsksForTheFileAndPausesThreeTimes) {
-  LogRig r;
-  r.start_logging();
-  EXPECT_EQ(r.prompts.prompts, Entries{"File name"});
-  EXPECT_EQ(r.prompts.presets, Entries{"KESTREL.log"});
-  EXPECT_EQ(r.transcript.entries, (Entries{"pace 4", "pace 4", "pace 4"}));
-  const ui::MainWindow& m = r.k.frm_main;
-  EXPECT_EQ(r.k.st.smeter_logging, "TRUE");
-  EXPECT_TRUE(m.menu_logging_enabled.checked());
-  EXPECT_FALSE(m.menu_logging_enabled.enabled());
-  EXPECT_FALSE(m.Menu_logging_disabled.checked());
-  EXPECT_TRUE(m.Timer1.enabled()) << "polling goes on";
-}
-
 TEST(SmeterLog, CancellingTheDialogChangesNothing) {
   LogRig r;
   r.k.frm_main.menu_logging_enabled.click();
@@ -197,17 +170,6 @@ TEST(SmeterLog, EachLineIsOnDiskAsSoonAsItIsWritten) {
   for (int i = 0; i < 10; ++i) r.squelch(1);
   ASSERT_NE(r.k.log_file, nullptr) << "still open";
   EXPECT_EQ(csv_fields(r.log())[1], "W1AW");
-}
-
-TEST(SmeterLog, AFileThatCannotBeOpenedIsReportedAndLoggingStaysOff) {
-  LogRig r;
-  r.prompts.file_answers = {(r.dir.path() / "no such dir" / "x.log").string()};
-  r.k.frm_main.menu_logging_enabled.click();
-  ASSERT_EQ(r.prompts.messages.size(), 1u);
-  EXPECT_TRUE(r.prompts.messages[0].starts_with("The S-meter log cannot be opened: "));
-  EXPECT_EQ(r.k.st.smeter_logging, "FALSE");
-  EXPECT_TRUE(r.k.frm_main.menu_logging_enabled.enabled());
-  EXPECT_TRUE(r.k.frm_main.Timer1.enabled());
 }
 
 // A log file on a disk that fills up and later has room again.

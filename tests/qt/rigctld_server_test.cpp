@@ -10,12 +10,12 @@
 
 #include "qt/descriptors.hpp"
 #include "qt/event_wait.hpp"
-#include "tuning/on_two_metres.hpp"
+#include "support/on_two_metres.hpp"
 
 namespace kestrel::qt {
 namespace {
 
-using tuning::Frames;
+using test::Frames;
 
 constexpr int wait_ms = 5000;
 
@@ -80,7 +80,7 @@ class Peer {
   std::string received;
 };
 
-struct RigctldSockets : tuning::OnTwoMetres {
+struct RigctldSockets : test::OnTwoMetres {
   void SetUp() override {
     OnTwoMetres::SetUp();
     test::ensure_qt_app();

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "radio/cat_link.hpp"
-#include "operating/frequencies.hpp"
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
 #include "radio/reply_splitter.hpp"
 #include "sim/ft736.hpp"
-#include "ui/main_window.hpp"
 
 namespace kestrel::radio {
 namespace {
@@ -294,21 +292,6 @@ TEST(Ft736Table, EveryBandsOwnRangeCountsAsThatBand) {
     if (ft736::through_converter(b)) continue;
     EXPECT_EQ(ft736::band_of(static_cast<double>(b.high_hz) / 1e6), b.band) << b.name;
     EXPECT_LT(b.tx_low_mw, b.tx_high_mw) << b.name;
-  }
-}
-
-TEST(Ft736Table, EveryBandHasOneButtonCaptionedWithItsName) {
-  ui::MainWindow m;
-  for (const ft736::BandFacts& b : ft736::bands) {
-    int buttons = 0;
-    for (const operating::BandButton& button : operating::band_buttons) {
-      if (button.band != b.band) continue;
-      ++buttons;
-      EXPECT_EQ((m.*button.button).caption(), b.name);
-      EXPECT_EQ(operating::band_slot(b.band).has_value(), !ft736::through_converter(b))
-          << b.name << ": only the converter's band has no return slot";
-    }
-    EXPECT_EQ(buttons, 1) << b.name;
   }
 }
 

@@ -13,82 +13,13 @@
 #include <functional>
 #include <sstream>
 
-#include "program/startup.hpp"
-#include "program/wiring.hpp"
+#include "storage/written_config.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::storage {
 namespace {
 
 using app::Variant;
-using Lines = std::vector<std::string>;
-
-// A file as KESTREL writes it, every setting away from its default.
-Lines written_lines() {
-  return {
-      R"("# KESTREL Config file for Version V3.0 10/4/96 Last modified 2026-01-05 08:00:00")",
-      R"("G4ABC")",
-      R"("TRUE","FALSE","TRUE","TRUE"," 2256")",
-      R"(2,"4800,n,8,2")",
-      R"("145.500",1000)",
-      R"("+","ENCODE",)",
-      R"(1,1,25)",
-      R"(" 144.3"," 432.2"," 222.2"," 50.2"," 1296.2")",
-      R"("USB")",
-      R"(180,"45")",
-      R"(5)",
-      R"(25000)",
-      R"("FALSE")",
-      R"(-5.5)",
-      R"(888)",
-      R"(100,140)",
-      R"("/")",
-      R"(146.52,"FMN")",
-      R"(446,"CW")",
-      R"(4000)",
-  };
-}
-
-std::string join(const Lines& lines, const std::string& end = "\r\n") {
-  std::string out;
-  for (const auto& l : lines) out += l + end;
-  return out;
-}
-
-// The written file with line n (from 1) replaced, or the first n lines only.
-std::string with_line(int n, const std::string& text) {
-  Lines l = written_lines();
-  l[n - 1] = text;
-  return join(l);
-}
-Lines without_header() {
-  Lines l = written_lines();
-  l.erase(l.begin());
-  return l;
-}
-std::string first_lines(int n) {
-  Lines l = written_lines();
-  l.resize(n);
-  return join(l);
-}
-
-// The 13 cm button as the main window starts: disabled and struck through.
-void band_buttons_as_at_start(app::Kestrel& k) {
-  k.frm_main.opt_12cm.set_enabled(false);
-  k.frm_main.opt_12cm.set_strike_through(true);
-}
-
-ConfigResult load(test::Rig& r, const std::string& file) {
-  r.dir.write("ft736.cfg", file);
-  band_buttons_as_at_start(r.k);
-  return load_configuration(r.k);
-}
-
-// Loads into `back` the file that `saved` wrote.
-ConfigResult reload(const test::Rig& saved, test::Rig& back) {
-  back.dir.write("ft736.cfg", saved.dir.read("ft736.cfg"));
-  return load_configuration(back.k);
-}
 
 // Every setting the written file holds.
 void expect_written_settings(const app::Station& st) {
@@ -479,81 +410,12 @@ TEST(SaveConfiguration, AStationWithoutACallsignReadsBackEverySetting) {
   EXPECT_EQ(back.k.st.wisp_interval_ms, Variant::number(4000));
 }
 
-TEST(SaveConfiguration, SaveThenLoadRoundTripsEverySetting) {
-  test::Rig r;
-  load(r, join(written_lines()));
-  app::Station saved = r.k.st;
-  // The operator wandered off with another step before saving.
-  r.k.st.rx_freq_mhz = 435.8;
-  r.k.st.step_divisor = 100000;
-  ASSERT_TRUE(save_configuration(r.k).ok);
-
-  test::Rig back;
-  ASSERT_TRUE(reload(r, back).ok);
-  saved.rx_freq_mhz = 144.2;  // the saved file always starts on 144.200 MHz
-  saved.step_divisor = 100000;
-  const app::Station& st = back.k.st;
-  EXPECT_EQ(st.callsign, saved.callsign);
-  EXPECT_EQ(st.module_6m, saved.module_6m);
-  EXPECT_EQ(st.module_220, saved.module_220);
-  EXPECT_EQ(st.module_23cm, saved.module_23cm);
-  EXPECT_EQ(st.rx_converter, saved.rx_converter);
-  EXPECT_EQ(st.rx_conv_factor_mhz, saved.rx_conv_factor_mhz);
-  EXPECT_EQ(st.comm_port, saved.comm_port);
-  EXPECT_EQ(st.rx_freq_mhz, 144.2);
-  EXPECT_EQ(st.step_divisor, saved.step_divisor);
-  EXPECT_EQ(st.rpt_direction, saved.rpt_direction);
-  EXPECT_EQ(st.ctcss_mode, saved.ctcss_mode);
-  EXPECT_EQ(st.afc_active, saved.afc_active);
-  EXPECT_EQ(st.afc_disc, saved.afc_disc);
-  EXPECT_DOUBLE_EQ(st.afc_step_mhz, saved.afc_step_mhz);
-  EXPECT_EQ(st.band_freq, saved.band_freq);
-  EXPECT_EQ(st.start_mode, saved.start_mode);
-  EXPECT_EQ(st.park_azimuth, saved.park_azimuth);
-  EXPECT_EQ(st.park_elevation, saved.park_elevation);
-  EXPECT_EQ(st.watchdog_minutes, saved.watchdog_minutes);
-  EXPECT_EQ(st.cat_delay_count, saved.cat_delay_count);
-  EXPECT_EQ(st.smeter_polling, saved.smeter_polling);
-  EXPECT_EQ(st.utc_offset_hours, saved.utc_offset_hours);
-  EXPECT_EQ(st.parallel_port_address, saved.parallel_port_address);
-  EXPECT_EQ(st.meter_hyst_low, saved.meter_hyst_low);
-  EXPECT_EQ(st.meter_hyst_high, saved.meter_hyst_high);
-  EXPECT_EQ(st.field_separator, saved.field_separator);
-  EXPECT_EQ(st.prio1_freq_mhz, saved.prio1_freq_mhz);
-  EXPECT_EQ(st.prio1_mode, saved.prio1_mode);
-  EXPECT_EQ(st.prio2_freq_mhz, saved.prio2_freq_mhz);
-  EXPECT_EQ(st.prio2_mode, saved.prio2_mode);
-  EXPECT_EQ(st.wisp_interval_ms, saved.wisp_interval_ms);
-
-  // Saved again, the file is the same: every variant kept its form.
-  back.clock.time = r.clock.time;
-  ASSERT_TRUE(save_configuration(back.k).ok);
-  EXPECT_EQ(back.dir.read("ft736.cfg"), r.dir.read("ft736.cfg"));
-
-  // And the start-up that follows the load runs on 144.200 MHz in 5 kHz steps.
-  program::initialise_station(back.k);
-  EXPECT_EQ(back.k.st.rx_freq_mhz, 144.2);
-  EXPECT_EQ(back.k.st.tx_freq_mhz, 144.2);
-  EXPECT_EQ(back.k.st.step_divisor, 200);
-}
-
 TEST(SaveConfiguration, TheMenuItemSaves) {
   test::Rig r;
   default_settings(r.k.st);
   r.k.st.callsign = "N0CALL";
   r.k.frm_main.options_save_current.click();
   EXPECT_NE(r.dir.read("ft736.cfg").find("\"N0CALL\""), std::string::npos);
-}
-
-TEST(SaveConfiguration, TheNextStartClearsWhatAKilledSaveLeft) {
-  test::Rig r;
-  r.dir.write("ft736.cfg", join(written_lines()));
-  r.dir.write(".ft736.cfg.k1LLed", "\"# KESTREL Config file for Ver");
-  r.dir.write(".memory.dat.k1LLed", "not a save of ours");
-  program::start_program(r.k);
-  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / ".ft736.cfg.k1LLed"));
-  EXPECT_TRUE(std::filesystem::exists(r.dir.path() / ".memory.dat.k1LLed"));
-  EXPECT_EQ(r.k.st.callsign.substr(0, 5), "G4ABC") << "the old file, whole";
 }
 
 TEST(SaveConfiguration, ALinkedFileStaysALink) {
@@ -587,7 +449,7 @@ TEST(SaveConfiguration, FailedWriteIsReportedAndLeavesTheOldFile) {
   FullDisk full(r.dir.path());
   app::Kestrel k(
       app::Services{r.serial, r.pacer, r.prompts, r.clock, r.env, full, r.parallel, r.process, r.devices});
-  program::wire_all(k);
+  test::wire_station(k);
   default_settings(k.st);
   k.st.callsign = "N0CALL";
 

@@ -1,13 +1,11 @@
 #include "support/fakes.hpp"
 
-#include "program/wiring.hpp"
-
 namespace kestrel::test {
 
 Rig::Rig()
     : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}) {
   serial.open(1);
-  program::wire_all(k);
+  wire_station(k);
 }
 
 std::vector<std::string> Rig::take_frames() {

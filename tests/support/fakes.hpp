@@ -1,5 +1,5 @@
-// Everything a behaviour test of the wired program needs: the platform fakes,
-// a temporary data directory and the context with every control wired.
+// Everything a behaviour test needs: the platform fakes, a temporary data
+// directory and the context, wired as the floor the test executable stands on.
 #pragma once
 
 #include <string>
@@ -11,7 +11,14 @@
 
 namespace kestrel::test {
 
-// Everything a behaviour test needs: the fakes, a temp data directory, the context.
+// Each test executable wires its station with its own floor's wire_* functions
+// and those of the floors below (tests/<floor>/floor.cpp); the tests of the
+// wired program, the views and the end-to-end tests with the whole program's
+// (tests/support/wired_program.cpp).
+void wire_station(app::Kestrel& k);
+
+// Everything a behaviour test needs: the fakes, a temp data directory, the
+// context wired by wire_station.
 struct Rig {
   Rig();
   Transcript transcript;

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 
-#include "support/fakes.hpp"
 #include "support/main_window_table.hpp"
 
 namespace kestrel::test {
@@ -200,30 +199,6 @@ TEST(MainWindow, EveryHelpTextIsSetExactlyAndNoOtherControlHasOne) {
     if (!with_help.count(c->name())) {
       EXPECT_EQ(c->help, "") << c->name();
     }
-  }
-}
-
-TEST(MainWindow, MovingOverAControlPutsItsHelpTextIntoTheStrip) {
-  Rig rig;
-  auto& w = rig.k.frm_main;
-  for (const HelpRow& row : main_window_help) {
-    w.lbl_help.set_caption("something else");
-    w.find(row.name)->mouse_move();
-    EXPECT_EQ(w.lbl_help.caption(), row.text) << row.name;
-  }
-}
-
-TEST(MainWindow, AreasWithoutAHelpTextLeaveTheStripAsItWas) {
-  Rig rig;
-  auto& w = rig.k.frm_main;
-  w.cmd_timer.mouse_move();
-  const std::string timer_help = "Click to turn ON,  Exit program to turn OFF";
-  ASSERT_EQ(w.lbl_help.caption(), timer_help);
-  w.mouse_move();  // the window's own background
-  EXPECT_EQ(w.lbl_help.caption(), timer_help);
-  for (Control* c : {&w.opt_2m, &w.scr_m_tune, &w.cmd_sav, &w.frm_mode, &w.LBL_TIMER}) {
-    c->mouse_move();
-    EXPECT_EQ(w.lbl_help.caption(), timer_help) << c->name();
   }
 }
 

@@ -1,0 +1,11 @@
+// The station of the features floor's tests: its own controls and those of the floors
+// below wired, nothing above.
+#include "features/floor.hpp"
+
+#include "support/fakes.hpp"
+
+namespace kestrel::test {
+
+void wire_station(app::Kestrel& k) { features::wire_floor(k); }
+
+}  // namespace kestrel::test

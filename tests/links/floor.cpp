@@ -1,0 +1,11 @@
+// The station of the links floor's tests: its own controls and those of the floors
+// below wired, nothing above.
+#include "links/floor.hpp"
+
+#include "support/fakes.hpp"
+
+namespace kestrel::test {
+
+void wire_station(app::Kestrel& k) { links::wire_floor(k); }
+
+}  // namespace kestrel::test

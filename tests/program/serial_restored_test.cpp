@@ -1,0 +1,116 @@
+// The serial line to the radio dies while running (a USB adapter pulled) and
+// comes back: said once each way, then CAT on and the radio's state as the
+// window shows it, in start-up's order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "features/repeater.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/selection.hpp"
+#include "program/started_station.hpp"
+#include "radio/cat_link.hpp"
+
+namespace kestrel::program {
+namespace {
+
+std::size_t lines_with(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+    return l.find(text) != std::string::npos;
+  }));
+}
+
+struct Restore {
+  const char* name;
+  std::function<void(StartedStation&)> set_up;
+  Frames after_cat_on;
+};
+
+class SerialRestored : public ::testing::TestWithParam<Restore> {};
+
+TEST_P(SerialRestored, CatOnThenTheWindowsStateInStartUpOrder) {
+  StartedStation s;
+  GetParam().set_up(s);
+  s.take_frames();
+  const std::string shown = s.m.txt_recieve.caption();
+  const std::string status = s.m.txt_status.caption();
+
+  s.r.serial.fail_write = true;
+  s.r.serial.on_failure("the device went away: Input/output error");
+  radio::query_smeter(s.k);  // polling goes on into the dead line
+  EXPECT_TRUE(s.take_frames().empty());
+
+  s.r.serial.fail_write = false;
+  s.r.serial.on_restored();
+  Frames expected{"00 00 00 00 00"};
+  expected.insert(expected.end(), GetParam().after_cat_on.begin(), GetParam().after_cat_on.end());
+  EXPECT_EQ(s.take_frames(), expected);
+
+  EXPECT_EQ(lines_with(s.errors(), "is gone (the device went away: Input/output error)"), 1u);
+  EXPECT_EQ(lines_with(s.errors(), " is back;"), 1u);
+  EXPECT_EQ(lines_with(s.errors(), "again"), 0u) << "one line for back, not two";
+  EXPECT_EQ(s.m.txt_recieve.caption(), shown);
+  EXPECT_EQ(s.m.txt_status.caption(), status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Station, SerialRestored,
+    ::testing::Values(
+        Restore{"JustStarted",
+                [](StartedStation&) {},
+                {"00 00 00 00 8E", "14 42 00 00 01", "08 00 00 00 07", "00 00 00 00 8A",
+                 "00 00 00 00 89", "00 00 00 00 F9"}},
+        Restore{"OnARepeaterWithTone",
+                [](StartedStation& s) {
+                  s.st.mem_selection = north_hill;
+                  operating::recall_memory(s.k);
+                },
+                {"00 00 00 00 8E", "14 56 50 00 01", "08 00 00 00 07", "3A 00 00 00 FA",
+                 "00 00 00 00 4A", "00 00 00 00 09", "00 06 00 00 F9"}},
+        Restore{"InSplit",
+                [](StartedStation& s) {
+                  s.m.cmd_split.click();
+                  s.st.split_khz = 1500;
+                  features::apply_split(s.k);
+                },
+                {"00 00 00 00 8E", "14 42 00 00 01", "08 00 00 00 07", "00 00 00 00 8A",
+                 "00 00 00 00 49", "00 15 00 00 F9"}},
+        Restore{"OnASatellite",
+                [](StartedStation& s) {
+                  s.st.sat_selection = fo29;
+                  operating::Parse_sat_selection(s.k);
+                },
+                {"00 00 00 00 0E", "43 58 50 00 1E", "14 59 50 00 2E", "01 00 00 00 17", "00 00 00 00 27",
+                 "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialRestoredWhileFramesWait, CatOnIsTheFirstFrameOnTheLineThatCameBack) {
+  StartedStation s;
+  s.r.serial.on_failure("the device went away");
+  s.take_frames();
+  s.r.pacer.hold = true;
+  radio::query_squelch(s.k);  // polling carried on while the line was down
+  radio::query_smeter(s.k);
+  bool answered = false;
+  radio::when_sent(s.k, radio::cat_mark(s.k), [&] { answered = true; });
+  s.r.serial.on_restored();
+  EXPECT_TRUE(answered) << "a client waiting on a frame meant for the old line is not left hanging";
+  s.r.pacer.finish_all();
+  const Frames f = s.take_frames();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.front(), "00 00 00 00 00");
+  EXPECT_EQ(std::count(f.begin(), f.end(), "00 00 00 00 F7"), 0) << testing::PrintToString(f);
+}
+
+TEST(SerialRestoredAfterExit, SendsNothing) {
+  StartedStation s;
+  s.r.serial.on_failure("the device went away");
+  s.m.file_exit.click();
+  s.take_frames();
+  s.r.serial.on_restored();
+  EXPECT_TRUE(s.take_frames().empty());
+}
+
+}  // namespace
+}  // namespace kestrel::program

@@ -1,0 +1,11 @@
+// The station of the storage floor's tests: its own controls and those of the floors
+// below wired, nothing above.
+#include "storage/floor.hpp"
+
+#include "support/fakes.hpp"
+
+namespace kestrel::test {
+
+void wire_station(app::Kestrel& k) { storage::wire_floor(k); }
+
+}  // namespace kestrel::test
