@@ -125,6 +125,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   o.simulate = parser.p.isSet(parser.simulate);
   o.trace_cat = parser.p.isSet(parser.trace_cat);
   o.headless = parser.p.isSet(parser.headless);
+  // Qt's own, read only to tell before Qt starts whether the windows have a display.
+  o.platform = parser.p.value(QStringLiteral("platform")).toStdString();
+  o.x_display = parser.p.value(QStringLiteral("display")).toStdString();
   return out;
 }
 

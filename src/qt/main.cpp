@@ -27,6 +27,7 @@
 #include "radio/cat_link.hpp"
 #include "qt/command_line.hpp"
 #include "qt/data_dir.hpp"
+#include "qt/display_check.hpp"
 #include "qt/control_timer.hpp"
 #include "qt/info_server.hpp"
 #include "qt/instance_lock.hpp"
@@ -237,6 +238,14 @@ Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::Seria
 }
 
 int run(const qt::Options& options, int& argc, char** argv) {
+  if (!options.headless) {
+    const std::string no_display =
+        qt::missing_display(options.platform, options.x_display, qt::QtEnvironment{});
+    if (!no_display.empty()) {
+      std::fprintf(stderr, "kestrel: %s\n", no_display.c_str());
+      return 2;
+    }
+  }
   const std::unique_ptr<QCoreApplication> app = make_application(options.headless, argc, argv);
   // Qt takes the whole locale from the environment. Frames, displays and data
   // files are written and read with a period whatever the user's number format,

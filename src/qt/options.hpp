@@ -14,6 +14,8 @@ struct Options {
   std::string rigctld;   // --rigctld [HOST:]PORT
   std::string rotctld;   // --rotctld [HOST:]PORT: the rotator daemon the antenna data goes to
   std::string parport;   // --parport DEVICE: the parallel-port device whatever the address
+  std::string platform;   // -platform NAME, Qt's own: the platform plugin
+  std::string x_display;  // -display NAME, Qt's own: the X display
 };
 
 }  // namespace kestrel::qt
