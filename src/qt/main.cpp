@@ -273,6 +273,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);
 
   qt::Dispatcher dispatcher;
+  dispatcher.sync_once_a_frame = true;
   std::shared_ptr<qt::RotctldClient> rotctld;
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);
