@@ -280,7 +280,7 @@ TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
 TEST_F(KestrelAsRigctld, MalformedOversizedAndHalfSentCommandsChangeNothing) {
   auto bad = raw_client();
   const char* lines[] = {"F abc", "F",   "M FOO 0", "\\nonsense", "F 1e400",   "\x01\x02\xff junk",
-                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 145900000"};
+                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 9000000"};
   for (const char* line : lines) {
     const std::string answer = ask(*bad, std::string(line) + "\n", 1);
     EXPECT_TRUE(answer.starts_with("RPRT -")) << line << ": " << answer;
