@@ -1,7 +1,6 @@
 #include "links/event_timer.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/text.hpp"
 #include "program/started_station.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::program {
 namespace {
@@ -226,6 +227,24 @@ TEST_F(EventTimer, AMissingFileDoesNotStopTheTicks) {
   EXPECT_NE(errors().back().find("timer.dat reads again"), std::string::npos) << errors().back();
 }
 
+struct EventTimerBands : EventTimer, ::testing::WithParamInterface<test::BandCase> {};
+
+TEST_P(EventTimerBands, AMemoryLineFollowsTheBandRuleAndARefusalIsSaidOnce) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(k, all);
+  m.cmd_timer.click();
+  take_frames();
+  const test::Tuned before = test::tuned(k);
+  write_timer(memory_file("Edge|" + app::shortest(edge.mhz) + "|0|0|FM|S0|OFF|0|NONE"));
+  const bool tunable = test::tunable(edge, all);
+  test::expect_band_rule(k, edge, tunable, before, tick());
+  const std::size_t said = error_count();
+  EXPECT_EQ(tick(), Frames{});
+  EXPECT_EQ(error_count(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EventTimerBands, test::band_cases(), test::band_case_name);
+
 struct UnusableFile {
   const char* what;
   std::function<void(TimerStation&)> make;
@@ -313,7 +332,8 @@ TEST_F(EventTimer, WhatIsNotAFileIsNamedForWhatItIs) {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
   } cases[] = {
-      {"is a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"is a directory",
+       [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
       {"is a named pipe (FIFO)", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }},
       {"more than the 16 MiB",
        [](const std::filesystem::path& p) {
