@@ -1,6 +1,7 @@
 #include "links/event_timer.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -332,8 +333,7 @@ TEST_F(EventTimer, WhatIsNotAFileIsNamedForWhatItIs) {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
   } cases[] = {
-      {"is a directory",
-       [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"is a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
       {"is a named pipe (FIFO)", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }},
       {"more than the 16 MiB",
        [](const std::filesystem::path& p) {
