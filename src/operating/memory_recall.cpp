@@ -10,9 +10,9 @@
 #include "features/repeater.hpp"
 #include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
+#include "operating/mode_buttons.hpp"
 #include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
-#include "operating/mode_buttons.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::operating {
