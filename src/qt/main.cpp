@@ -20,27 +20,27 @@
 
 #include "app/kestrel.hpp"
 #include "app/messages.hpp"
-#include "program/startup.hpp"
-#include "program/wiring.hpp"
 #include "platform/dir_files.hpp"
 #include "platform/ppdev_port.hpp"
-#include "radio/cat_link.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "qt/command_line.hpp"
-#include "qt/data_dir.hpp"
 #include "qt/control_timer.hpp"
+#include "qt/data_dir.hpp"
 #include "qt/info_server.hpp"
 #include "qt/instance_lock.hpp"
+#include "qt/lazy_views.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
 #include "qt/pacer.hpp"
 #include "qt/platform_services.hpp"
 #include "qt/rigctld_server.hpp"
-#include "qt/serial_devices.hpp"
 #include "qt/rotctld_client.hpp"
+#include "qt/serial_devices.hpp"
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
-#include "qt/lazy_views.hpp"
+#include "radio/cat_link.hpp"
 
 namespace {
 
@@ -307,7 +307,9 @@ int run(const qt::Options& options, int& argc, char** argv) {
   dispatcher.run([&k] { program::start_program(k); });
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
-  if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
+  if (!options.rigctld.empty())
+    rigctld =
+        qt::start_rigctld(k, dispatcher, options.rigctld, options.rigctld_allow_all_local_users);
   if (!options.rotctld.empty()) rotctld = qt::start_rotctld(k, dispatcher, options.rotctld);
   return QCoreApplication::exec();
 }
