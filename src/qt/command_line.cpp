@@ -26,15 +26,12 @@ struct QtOwn {
   bool takes_value;
 };
 constexpr QtOwn qt_own_options[] = {
-    {"platform", true},      {"platformpluginpath", true},
-    {"platformtheme", true}, {"plugin", true},
-    {"qmljsdebugger", true}, {"qwindowgeometry", true},
-    {"qwindowicon", true},   {"qwindowtitle", true},
-    {"reverse", false},      {"session", true},
-    {"display", true},       {"geometry", true},
-    {"style", true},         {"stylesheet", true},
-    {"widgetcount", false},  {"nograb", false},
-    {"dograb", false},       {"sync", false},
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},     {"qmljsdebugger", true},      {"qwindowgeometry", true},
+    {"qwindowicon", true}, {"qwindowtitle", true},      {"reverse", false},
+    {"session", true},    {"display", true},            {"geometry", true},
+    {"style", true},      {"stylesheet", true},         {"widgetcount", false},
+    {"nograb", false},    {"dograb", false},            {"sync", false},
 };
 
 struct Parser {

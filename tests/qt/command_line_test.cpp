@@ -61,9 +61,7 @@ TEST(CommandLine, ValuesMayFollowAnEqualsSignAndQtsOwnOptionsPass) {
   };
   const std::vector<Case> cases = {
       {{"--device=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
-       "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
-       "",
-       ""},
+       "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "", ""},
       {{"--data-dir=.", "--rigctld=0.0.0.0:4532"}, "", ".", "0.0.0.0:4532"},
       {{"-platform", "offscreen", "--device", "/dev/ttyUSB0"}, "/dev/ttyUSB0", "", ""},
       {{"--platform", "xcb", "-style", "Fusion", "-reverse", "--data-dir", "/srv"}, "", "/srv", ""},
