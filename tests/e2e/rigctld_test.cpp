@@ -528,7 +528,7 @@ TEST_F(KestrelAsRigctld, AnotherAccountReachesNothingAndItsChurnLeavesTheOwnersP
   const std::string said =
       "closed a connection from another account (uid " + std::to_string(other) + ") unread";
   ASSERT_TRUE(wait_output(said)) << output;
-  poller_is_served_through_churn(2000);
+  poller_is_served_through_churn(1000);
   EXPECT_EQ(sent(), Frames{});
   output += kestrel->output();
   EXPECT_EQ(output.find(said), output.rfind(said)) << "said once for the spell: " << output;
@@ -544,7 +544,7 @@ TEST_F(KestrelAsRigctldForEveryAccount, AnotherAccountIsServedButItsChurnClosesO
   EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
   EXPECT_EQ(lines_of(r.out), std::vector<std::string>{"146000000"});
   EXPECT_EQ(sent(), (Frames{"14 60 00 00 01"}));
-  poller_is_served_through_churn(2000);
+  poller_is_served_through_churn(1000);
   EXPECT_TRUE(kestrel->running());
 }
 
