@@ -307,7 +307,9 @@ int run(const qt::Options& options, int& argc, char** argv) {
   dispatcher.run([&k] { program::start_program(k); });
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
-  if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
+  if (!options.rigctld.empty())
+    rigctld =
+        qt::start_rigctld(k, dispatcher, options.rigctld, options.rigctld_allow_all_local_users);
   if (!options.rotctld.empty()) rotctld = qt::start_rotctld(k, dispatcher, options.rotctld);
   return QCoreApplication::exec();
 }
