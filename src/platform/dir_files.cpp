@@ -1,7 +1,5 @@
 #include "platform/dir_files.hpp"
 
-#include "platform/file_checks.hpp"
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/file_checks.hpp"
 
 namespace kestrel::platform {
 
@@ -50,10 +50,10 @@ std::FILE* open_appending(const fs::path& target, std::string& error) {
     return nullptr;
   }
   const bool theirs = foreign_link(target);
-  const int fd = ::open(target.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                            (theirs ? O_NOFOLLOW : 0),
-                        0666);
+  const int fd = ::open(
+      target.c_str(),
+      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (theirs ? O_NOFOLLOW : 0),
+      0666);
   if (fd < 0) {
     error = "cannot open " + target.string() + ": " +
             (theirs ? "it is another user's symbolic link, which is not followed" : reason());

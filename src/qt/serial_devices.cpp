@@ -45,9 +45,7 @@ QtSerialDevices::QtSerialDevices(QString settings_file) : file_(std::move(settin
 
 QString QtSerialDevices::settings_file() const { return file_; }
 
-std::string QtSerialDevices::refusal() const {
-  return platform::read_refusal(file_.toStdString());
-}
+std::string QtSerialDevices::refusal() const { return platform::read_refusal(file_.toStdString()); }
 
 std::string QtSerialDevices::saved() const {
   if (!refusal().empty()) return {};

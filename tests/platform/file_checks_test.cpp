@@ -74,8 +74,9 @@ TEST(ReadChecked, AFileItsUserMayNotReadSaysSo) {
   test::TempDir dir;
   dir.write("startcfg.dat", "TIMER\r\n");
   set_mode(dir.path() / "startcfg.dat", 0);
-  EXPECT_NE(read_checked(dir.path() / "startcfg.dat").refusal.find("cannot be read: Permission denied"),
-            std::string::npos);
+  EXPECT_NE(
+      read_checked(dir.path() / "startcfg.dat").refusal.find("cannot be read: Permission denied"),
+      std::string::npos);
 }
 
 TEST(OnlyOursToWrite, TheOwnerAndEveryoneElse) {
@@ -85,7 +86,7 @@ TEST(OnlyOursToWrite, TheOwnerAndEveryoneElse) {
     bool ours;
   };
   const Case cases[] = {
-      {::geteuid(), 0644, true},  {::geteuid(), 01755, true}, {0, 0755, true},
+      {::geteuid(), 0644, true},  {::geteuid(), 01755, true},  {0, 0755, true},
       {::geteuid(), 0646, false}, {::geteuid(), 01777, false}, {other_user, 0600, false},
   };
   for (const Case& c : cases) {
@@ -120,8 +121,8 @@ TEST(DataDirectoryTrust, ADirectoryOthersCanWriteAndAFileOthersCanWriteAreSaid) 
                          " can be written by other users (mode 1777)"),
             0u)
       << said[0];
-  EXPECT_EQ(said[1], (dir.path() / "ft736.cfg").string() +
-                         " can be written by other users (mode 0666)");
+  EXPECT_EQ(said[1],
+            (dir.path() / "ft736.cfg").string() + " can be written by other users (mode 0666)");
   EXPECT_EQ(files.read("ft736.cfg"), "cfg\r\n") << "the user's own file is still read";
 }
 
@@ -178,9 +179,9 @@ TEST(DirFilesAppend, APipeUnderTheNameIsRefusedWithoutWaitingForAReader) {
   test::TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() / "memory.dat").c_str(), 0600), 0);
   DirFiles files(dir.path());
-  EXPECT_EQ(files.append("memory.dat", "A\r\n"),
-            "cannot open " + (dir.path() / "memory.dat").string() +
-                ": it is a named pipe (FIFO), not a file");
+  EXPECT_EQ(files.append("memory.dat", "A\r\n"), "cannot open " +
+                                                     (dir.path() / "memory.dat").string() +
+                                                     ": it is a named pipe (FIFO), not a file");
 }
 
 }  // namespace
