@@ -152,13 +152,18 @@ struct FileStamp {
 class DataFiles {
  public:
   virtual ~DataFiles() = default;
-  // The whole file, or nothing when it is missing, unreadable, not a plain file
-  // or larger than max_data_file_bytes.
+  // The whole file, or nothing when it is missing, unreadable, not a plain file,
+  // larger than max_data_file_bytes, or another user's in a directory other
+  // users can write.
   virtual std::optional<std::string> read(const std::string& name) const = 0;
   // Why the name cannot be read although something stands under it, naming the
-  // file and what it is ("... is a directory", "... is 104857600 bytes ...");
-  // empty when it is a plain file within bounds or nothing is there.
+  // file and what it is ("... is a directory", "... is 104857600 bytes ...",
+  // "... cannot be read: Permission denied", a link to nothing, another
+  // user's file); empty when it can be read or nothing is there.
   virtual std::string refusal(const std::string& /*name*/) const { return {}; }
+  // What the operator must know at start about who else can write here: the
+  // directory, when other users can write it, and each file in it they can.
+  virtual std::vector<std::string> trust_warnings() const { return {}; }
   // The file's size and modification time; nothing when it is not a plain file.
   virtual std::optional<FileStamp> stamp(const std::string& /*name*/) const { return std::nullopt; }
   // Removes the temporary files a rewrite of `name` left behind when the program

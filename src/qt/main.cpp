@@ -259,6 +259,9 @@ int run(const qt::Options& options, int& argc, char** argv) {
   program::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::tell_operator(k, said);
+  if (const std::string why = machine.devices.refusal(); !why.empty())
+    app::tell_operator(
+        k, "kestrel.conf cannot be used: " + why + "; no serial device saved in Setup is known");
 
   int exit_code = 0;
   guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 
@@ -416,8 +417,10 @@ ConfigResult load_configuration(app::Kestrel& k) {
   default_settings(k.st);
   std::string problem;
   std::vector<std::string> notes;
-  if (auto text = k.svc.files.read(config_file_name))
+  if (auto text = app::read_data_file(k, config_file_name))
     problem = read_settings(*text, k.st, &notes);
+  else if (const std::string why = k.svc.files.refusal(config_file_name); !why.empty())
+    problem = std::string(config_file_name) + " cannot be used: " + why + ".";
   else
     problem = "Cannot read " + k.svc.files.path_of(config_file_name) +
               ": the file is missing or unreadable.";
