@@ -124,7 +124,9 @@ void make_room_beside(View& main, const QWidget& window) {
   const QScreen* screen = main.top()->screen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();
-  const int width = window.sizeHint().expandedTo(window.minimumSizeHint()).width();
+  // Room to spare: the window grows a little as its rows fill with what the radio is set to.
+  const int hint = window.sizeHint().expandedTo(window.minimumSizeHint()).width();
+  const int width = hint + hint / 8;
   if (main.top()->frameGeometry().width() + width <= available.width()) return;
   main.fit_within(available.adjusted(0, 0, -width, 0));
 }
