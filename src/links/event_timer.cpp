@@ -5,12 +5,12 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "radio/cat_link.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/selection.hpp"
+#include "radio/cat_link.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::links {
 

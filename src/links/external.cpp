@@ -2,17 +2,17 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "operating/priority.hpp"
 #include "features/repeater.hpp"
-#include "radio/cat_link.hpp"
-#include "operating/frequencies.hpp"
-#include "radio/frequency.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/priority.hpp"
+#include "operating/selection.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/frequency.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::links {
 

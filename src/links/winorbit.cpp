@@ -6,9 +6,9 @@
 #include "app/text.hpp"
 #include "links/antenna.hpp"
 #include "links/link_boxes.hpp"
+#include "operating/arrangements.hpp"
 #include "operating/selection.hpp"
 #include "operating/tracking.hpp"
-#include "operating/arrangements.hpp"
 
 namespace kestrel::links {
 

@@ -4,8 +4,8 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "operating/quick_tune.hpp"
 #include "operating/memory_recall.hpp"
+#include "operating/quick_tune.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::operating {

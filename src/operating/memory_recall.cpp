@@ -10,8 +10,8 @@
 #include "features/repeater.hpp"
 #include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
-#include "radio/ft736.hpp"
 #include "operating/mode_buttons.hpp"
+#include "radio/ft736.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::operating {

@@ -7,12 +7,12 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "links/event_timer.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/selection.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::program {
 

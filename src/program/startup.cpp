@@ -6,18 +6,18 @@
 #include "features/aqs_switch.hpp"
 #include "features/ctcss.hpp"
 #include "features/link_status.hpp"
-#include "features/repeater.hpp"
 #include "features/parallel_port.hpp"
+#include "features/repeater.hpp"
 #include "features/smeter_display.hpp"
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
-#include "radio/cat_link.hpp"
+#include "links/winorbit.hpp"
+#include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/mode_buttons.hpp"
-#include "links/winorbit.hpp"
-#include "storage/config.hpp"
 #include "program/start_file.hpp"
-#include "operating/arrangements.hpp"
+#include "radio/cat_link.hpp"
+#include "storage/config.hpp"
 
 namespace kestrel::program {
 

@@ -122,7 +122,7 @@ TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchang
             "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(send("M FM 0 M FM 0 X FM 0 X FM 0"), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17",
-                                          "08 00 00 00 27"}));
+                                           "08 00 00 00 27"}));
 }
 
 TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
@@ -230,8 +230,8 @@ TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
 TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_EQ(send("R + R + r O 600000 O 600000 o"), "RPRT 0\nRPRT 0\n+\nRPRT 0\nRPRT 0\n600000\n");
   EXPECT_EQ(send("R - R None r"), "RPRT 0\nRPRT 0\nNone\n");
-  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09",
-                                               "00 00 00 00 89"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 49", "00 06 00 00 F9",
+                                                "00 00 00 00 09", "00 00 00 00 89"}));
   EXPECT_TRUE(m.opt_offset_simplex.checked());
   EXPECT_EQ(m.frm_rpt_offset.caption(), "600 Khz");
   // The shift frame carries whole kHz, up to six digits.

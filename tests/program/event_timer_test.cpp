@@ -1,7 +1,6 @@
 #include "links/event_timer.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
+#include "program/startup.hpp"
+
 #include <gtest/gtest.h>
 
-#include "program/maintenance.hpp"
 #include "app/messages.hpp"
-#include "program/startup.hpp"
+#include "program/maintenance.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::program {

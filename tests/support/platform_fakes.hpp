@@ -5,10 +5,10 @@
 #pragma once
 
 #include <deque>
-#include <functional>
-#include <optional>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
