@@ -47,8 +47,8 @@ TEST_F(WindowOnScreen, EscapeClosesMemorySelectionsAndSendsNothing) {
       start_up_frames + frames_after(start_up_frames, "14 42 00 00 01").size();
   ASSERT_TRUE(xdo.focus(memory));
   ASSERT_TRUE(xdo.keys({"Escape"}));
-  EXPECT_TRUE(test::run_events_until(
-      [&] { return xdo.windows("^Memory Selections$").empty(); }, wait_ms))
+  EXPECT_TRUE(
+      test::run_events_until([&] { return xdo.windows("^Memory Selections$").empty(); }, wait_ms))
       << kestrel->output();
   EXPECT_EQ(sim.frames().size(), sent_before) << testing::PrintToString(sim.frames());
 }
@@ -117,8 +117,8 @@ TEST_F(SmallScreen, AtADoubledScaleTheWholeMainWindowIsOnTheScreen) {
         return at && screen.contains(*at);
       },
       wait_ms))
-      << (at ? at->width() : -1) << "x" << (at ? at->height() : -1) << " at "
-      << (at ? at->x() : -1) << "," << (at ? at->y() : -1);
+      << (at ? at->width() : -1) << "x" << (at ? at->height() : -1) << " at " << (at ? at->x() : -1)
+      << "," << (at ? at->y() : -1);
   const std::string radio = xdo.wait_for_window("^Virtual FT-736R$");
   ASSERT_FALSE(radio.empty()) << kestrel->output();
   std::optional<QRect> beside;
@@ -130,9 +130,9 @@ TEST_F(SmallScreen, AtADoubledScaleTheWholeMainWindowIsOnTheScreen) {
       },
       wait_ms))
       << "the virtual radio's window beside the main window, never over it: "
-      << testing::PrintToString(beside ? std::vector<int>{beside->x(), beside->y(), beside->width(),
-                                                          beside->height()}
-                                       : std::vector<int>{})
+      << testing::PrintToString(
+             beside ? std::vector<int>{beside->x(), beside->y(), beside->width(), beside->height()}
+                    : std::vector<int>{})
       << " main " << at->x() << "," << at->y() << " " << at->width() << "x" << at->height();
   // For the README: KESTREL_SCREENSHOT names a PNG file to take the screen into.
 #ifdef KESTREL_TEST_X11

@@ -114,7 +114,8 @@ class XdoTool {
       const std::size_t end = std::min(out->find('\n', at), out->size());
       line = out->substr(at, end - at);
       for (int i = 0; i < 4; ++i)
-        if (line.rfind(names[i], 0) == 0) v[i] = std::stoi(line.substr(std::string(names[i]).size()));
+        if (line.rfind(names[i], 0) == 0)
+          v[i] = std::stoi(line.substr(std::string(names[i]).size()));
       at = end + 1;
     }
     if (v[2] < 0 || v[3] < 0) return std::nullopt;
