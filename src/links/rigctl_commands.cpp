@@ -184,7 +184,14 @@ int set_transmit(app::Kestrel& k, double mhz) {
 int set_frequency(app::Kestrel& k, Side side, const std::string& text) {
   std::optional<double> hz = hertz(text);
   if (!hz) return invalid_parameter;
-  return side == Side::receive ? set_receive(k, *hz / 1e6) : set_transmit(k, *hz / 1e6);
+  const double mhz = *hz / 1e6;
+  if (std::optional<std::string> why = radio::tuning_refusal(k, mhz, side == Side::transmit)) {
+    const char* what =
+        side == Side::receive ? "rigctld: receive frequency" : "rigctld: transmit frequency";
+    radio::tell_refusal(k, what, *why);
+    return rejected;
+  }
+  return side == Side::receive ? set_receive(k, mhz) : set_transmit(k, mhz);
 }
 
 int set_receive_mode(app::Kestrel& k, const std::string& token, const std::string& passband) {

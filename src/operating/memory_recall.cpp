@@ -11,6 +11,7 @@
 #include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/mode_buttons.hpp"
+#include "radio/frequency.hpp"
 #include "radio/ft736.hpp"
 #include "storage/memory.hpp"
 
@@ -56,16 +57,30 @@ void send_memory(app::Kestrel& k, const storage::Memory& mem) {
 
 }  // namespace
 
-void recall_memory(app::Kestrel& k) {
-  auto& st = k.st;
+std::optional<storage::Memory> memory_to_recall(app::Kestrel& k) {
+  const auto& st = k.st;
   std::string why;
   std::optional<storage::Memory> read =
       storage::read_memory(st.mem_selection, st.field_separator, why);
   if (!read) {
     app::error_print_timed(k, " Memory not recalled, " + why + ": " + st.mem_selection);
-    return;
+    return std::nullopt;
   }
-  const storage::Memory& mem = *read;
+  const double mhz = read->rx_freq_mhz;
+  if (std::optional<std::string> refused =
+          radio::receive_refusal(k, mhz, radio::band_needs_converter(mhz))) {
+    radio::tell_refusal(k, "Memory \"" + read->name + "\"", *refused);
+    return std::nullopt;
+  }
+  return read;
+}
+
+void recall_memory(app::Kestrel& k) {
+  if (std::optional<storage::Memory> mem = memory_to_recall(k)) recall_memory(k, *mem);
+}
+
+void recall_memory(app::Kestrel& k, const storage::Memory& mem) {
+  auto& st = k.st;
   k.frm_diagnostic.txt_repeater_selection.set_text(st.mem_selection);
 
   st.rx_freq_mhz = mem.rx_freq_mhz;

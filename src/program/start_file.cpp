@@ -61,8 +61,10 @@ void start_satellite(app::Kestrel& k, const std::string& selection,
 void start_memory(app::Kestrel& k, const std::string& memory) {
   k.st.mem_selection = memory;
   k.st.sat_selection.clear();
+  const std::optional<storage::Memory> mem = operating::memory_to_recall(k);
+  if (!mem) return;
   operating::normal_operation(k);
-  operating::recall_memory(k);
+  operating::recall_memory(k, *mem);
 }
 
 }  // namespace

@@ -264,6 +264,26 @@ TEST_F(KestrelAsRigctld, ModePttToneShiftAndOffsetSendWhatHamlibsBackendSends) {
   }
 }
 
+TEST_F(KestrelAsRigctld, AFrequencyOutsideTheInstalledBandsIsRejectedAndNothingGoesOut) {
+  // The example configuration installs neither the 220 module nor a converter.
+  for (const char* hz : {"200000000", "222100000", "148000010", "2401000000"}) {
+    // Hamlib's client reads RPRT -9 as its RIG_ERJCTED and says so.
+    Ran r = client({"F", hz});
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find("rig_set_freq returning(-9) Command rejected by the rig"),
+              std::string::npos)
+        << hz << ": " << said.substr(0, 3000);
+    EXPECT_EQ(sent(), Frames{}) << hz;
+  }
+  auto raw = raw_client();
+  EXPECT_EQ(ask(*raw, "F 200000000\nf\n", 2), "RPRT -9\n144200000\n");
+  EXPECT_EQ(sent(), Frames{});
+  EXPECT_TRUE(
+      wait_output("rigctld: receive frequency not sent: the radio has no band at "
+                  "200.00000 MHz"))
+      << output;
+}
+
 TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
   radio.reply("01 00 00 00 E7");
   radio.settle(200);

@@ -2,12 +2,16 @@
 // transcripts, the answers on the wire and the controls they leave behind.
 #include "links/rigctl_commands.hpp"
 
+#include <cmath>
+#include <sstream>
+
 #include "features/mox.hpp"
 #include "features/repeater.hpp"
 #include "links/external.hpp"
 #include "links/rigctl_caps.hpp"
 #include "operating/operating.hpp"
 #include "radio/cat_link.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::links::rigctl {
 namespace {
@@ -126,14 +130,18 @@ TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchang
 }
 
 TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
-  for (const char* line : {"F 5000000", "F 30000000", "F 2400000000", "F 12000000000", "F abc",
-                           "F -145000000", "F 0", "F nan", "F inf", "F 0x10", "F 1e400"}) {
+  // Not a frequency at all: invalid; a frequency outside the installed bands: rejected.
+  for (const char* line : {"F abc", "F -145000000", "F 0", "F nan", "F inf", "F 0x10", "F 1e400"}) {
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
+    EXPECT_EQ(st.rx_freq_mhz, 144.2) << line;
+  }
+  for (const char* line : {"F 5000000", "F 30000000", "F 2400000000", "F 12000000000"}) {
+    EXPECT_EQ(send(line), "RPRT -9\n") << line;
     EXPECT_EQ(st.rx_freq_mhz, 144.2) << line;
   }
   client_full_duplex();
   for (const char* line : {"I 9000000", "I 3000000000", "I 99"})
-    EXPECT_EQ(send(line), "RPRT -1\n") << line;
+    EXPECT_EQ(send(line), "RPRT -9\n") << line;
   EXPECT_TRUE(r.frames().empty());
 }
 
@@ -149,6 +157,7 @@ TEST_F(RigctlClient, ANewBandIsOneFrameAndKeepsTheFrequency) {
 }
 
 TEST_F(RigctlClient, ThirteenCentimetresGoThroughTheConverter) {
+  st.rx_converter = "TRUE";
   st.rx_conv_factor_mhz = 2254;
   EXPECT_EQ(send("F 2401230000"), "RPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"14 60 00 00 01", "14 72 30 00 01"}))
@@ -482,6 +491,58 @@ TEST_F(RigctlClient, IncompleteUnknownAndQuit) {
   EXPECT_TRUE(session.quit);
   EXPECT_TRUE(r.frames().empty());
 }
+
+TEST_F(RigctlClient, DumpStateListsExactlyWhatASetIsAcceptedFor) {
+  test::install_everything(r.k, true);
+  std::vector<std::pair<long long, long long>> receive;
+  const std::vector<std::string> state = dump_state(r.k);
+  for (std::size_t i = 3; i < state.size() && state[i] != "0 0 0 0 0 0 0"; ++i) {
+    std::istringstream words(state[i]);
+    double low = 0, high = 0;
+    words >> low >> high;
+    receive.emplace_back(std::llround(low), std::llround(high));
+  }
+  ASSERT_EQ(receive.size(), 10u) << "five bands, and each through the converter";
+  EXPECT_EQ(receive[6], (std::pair<long long, long long>{2'398'000'000, 2'401'999'990}));
+  for (const auto& [low, high] : receive) {
+    for (long long hz : {low, high}) {
+      EXPECT_EQ(send("F " + std::to_string(hz)), "RPRT 0\n") << hz;
+      EXPECT_FALSE(r.take_frames().empty()) << hz;
+    }
+    for (long long hz : {low - 10, high + 10}) {
+      EXPECT_EQ(send("F " + std::to_string(hz)), "RPRT -9\n") << hz;
+      EXPECT_EQ(r.take_frames(), std::vector<std::string>{}) << hz;
+    }
+  }
+}
+
+struct RigctlBands : RigctlClient, ::testing::WithParamInterface<test::BandCase> {
+  std::string hertz(double mhz) const { return std::to_string(std::llround(mhz * 1e6)); }
+};
+
+TEST_P(RigctlBands, FFollowsTheBandRuleAndAnswersRejectedOutsideIt) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  const test::Tuned before = test::tuned(r.k);
+  const bool tunable = test::tunable(edge, all);
+  EXPECT_EQ(send("F " + hertz(edge.mhz)), tunable ? "RPRT 0\n" : "RPRT -9\n");
+  test::expect_band_rule(r.k, edge, tunable, before, r.take_frames());
+}
+
+TEST_P(RigctlBands, IAndSetSplitFreqInFullDuplexFollowTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  client_full_duplex();
+  for (const char* command : {"I ", "\\set_split_freq "}) {
+    const test::Tuned before = test::tuned(r.k);
+    const bool tunable = test::transmittable(edge, all);
+    EXPECT_EQ(send(command + hertz(edge.mhz)), tunable ? "RPRT 0\n" : "RPRT -9\n") << command;
+    test::expect_band_rule(r.k, edge, tunable, before, r.take_frames(), true);
+    if (tunable) break;  // the second would change nothing
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RigctlBands, test::band_cases(), test::band_case_name);
 
 }  // namespace
 }  // namespace kestrel::links::rigctl
