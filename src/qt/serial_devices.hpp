@@ -19,6 +19,7 @@ class QtSerialDevices : public platform::SerialDevices {
   std::string saved() const override;
   std::string save(const std::string& path) override;
   std::vector<std::string> present() const override;
+  std::string where() const override { return settings_file().toStdString(); }
 
   // The file the path is kept in.
   QString settings_file() const;

@@ -440,6 +440,20 @@ ConfigResult load_configuration(app::Kestrel& k) {
   return {false, message};
 }
 
+namespace {
+
+// What a save wrote, and where: the operator sees that it happened.
+std::string saved_text(const app::Kestrel& k) {
+  const std::string device =
+      k.st.comm_device.empty()
+          ? "no serial device (port " + std::to_string(k.st.comm_port) + " is used)"
+          : "the serial device " + k.st.comm_device;
+  return "Saved the configuration to " + k.svc.files.path_of(config_file_name) + ", and " + device +
+         " to " + k.svc.devices.where();
+}
+
+}  // namespace
+
 ConfigResult save_configuration(app::Kestrel& k) {
   std::string why = k.svc.files.replace(config_file_name, configuration_text(k));
   std::string message;
@@ -451,7 +465,10 @@ ConfigResult save_configuration(app::Kestrel& k) {
   if (std::string device_why = k.svc.devices.save(k.st.comm_device); !device_why.empty())
     message += (message.empty() ? "" : "\n\n") + std::string("The serial device was not saved: ") +
                device_why;
-  if (message.empty()) return {};
+  if (message.empty()) {
+    app::tell_operator(k, saved_text(k));
+    return {};
+  }
   app::message_box(k, message);
   return {false, message};
 }
