@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
@@ -161,16 +162,9 @@ void save_memory(app::Kestrel& k) {
 
 void load_memory_list(app::Kestrel& k) {
   auto& w = k.frm_repeater;
-  std::optional<std::string> content = k.svc.files.read(storage::memory_file);
-  // No memory.dat yet is an empty list; one that is there but cannot be read
-  // is said, with the reason when it is refused (too large, not a plain file).
-  if (!content) {
-    const std::string refused = k.svc.files.refusal(storage::memory_file);
-    if (!refused.empty())
-      app::error_print_timed(k, " memory.dat cannot be used: " + refused);
-    else if (k.svc.files.exists(storage::memory_file))
-      app::error_print_timed(k, " Cannot read " + k.svc.files.path_of(storage::memory_file));
-  }
+  // No memory.dat yet is an empty list; one that is there but cannot be used
+  // is said with the reason.
+  std::optional<std::string> content = app::read_data_file(k, storage::memory_file);
   w.cbo_repeater.set_items(content ? storage::memory_lines(*content) : std::vector<std::string>{});
   w.cbo_repeater.set_caption(ui::RepeaterWindow::prompt_text);
   w.cmd_repeater_ok.set_enabled(false);

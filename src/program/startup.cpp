@@ -1,5 +1,6 @@
 #include "program/startup.hpp"
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/aqs.hpp"
@@ -183,6 +184,8 @@ void start_program(app::Kestrel& k) {
   k.starting = true;
   k.frm_intro.show();
   k.frm_main.show();
+  // Before any file is read: what follows may be refused for it.
+  app::tell_who_can_write_the_data(k);
   load_main_window(k);
   k.frm_intro.hide();
   k.starting = false;

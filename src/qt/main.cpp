@@ -161,13 +161,16 @@ struct MachineServices {
 };
 
 // A radio another KESTREL drives is not shared: this one says who has it and ends.
+// A device chosen later in Setup, Comm Port is only refused: the program goes on.
 void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app::Kestrel& k,
-                     platform::Prompts& prompts, bool headless, int& exit_code) {
+                     platform::Prompts& prompts, bool headless, int& exit_code,
+                     const bool& started) {
   auto* line = dynamic_cast<qt::QtSerialPort*>(&serial);
   if (!line) return;
-  line->claim = [&locks, &k, &prompts, headless, &exit_code](const std::string& device) {
+  line->claim = [&locks, &k, &prompts, headless, &exit_code, &started](const std::string& device) {
     const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
     if (lock_taken(r, prompts, headless)) return std::string{};
+    if (started) return r.message;
     exit_code = 1;
     program::close_main_window(k);
     return r.message;
@@ -229,10 +232,12 @@ Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::Seria
     screen.timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
     return screen;
   }
-  screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher);
+  screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher, k.frm_main);
   screen.sim_window = qt::make_sim_state_window(serial);
-  if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view)
+  if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view) {
+    qt::make_room_beside(*main_view, *screen.sim_window);
     qt::show_beside(*screen.sim_window, *main_view->top());
+  }
   return screen;
 }
 
@@ -259,9 +264,13 @@ int run(const qt::Options& options, int& argc, char** argv) {
   program::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::tell_operator(k, said);
+  if (const std::string why = machine.devices.refusal(); !why.empty())
+    app::tell_operator(
+        k, "kestrel.conf cannot be used: " + why + "; no serial device saved in Setup is known");
 
   int exit_code = 0;
-  guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);
+  bool started = false;
+  guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code, started);
 
   qt::Dispatcher dispatcher;
   std::shared_ptr<qt::RotctldClient> rotctld;
@@ -275,7 +284,13 @@ int run(const qt::Options& options, int& argc, char** argv) {
                    [&dispatcher, &k] { dispatcher.run([&k] { radio::give_up_the_end(k); }); });
   dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed, drain_bound};
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
-  if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
+  if (windowed_prompts) {
+    windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
+    windowed_prompts->main_window = [&dispatcher, &k]() -> QWidget* {
+      const qt::View* main_view = dispatcher.view_of(k.frm_main);
+      return main_view ? main_view->top() : nullptr;
+    };
+  }
   // Every frame leaves from an event of its own, so what it changes is drawn
   // and an end waiting for it is noticed.
   machine.pacer.deliver = [&dispatcher](const std::function<void()>& call) {
@@ -305,6 +320,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   });
 
   dispatcher.run([&k] { program::start_program(k); });
+  started = true;
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
   if (!options.rigctld.empty())

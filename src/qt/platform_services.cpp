@@ -5,14 +5,20 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QUrl>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+
+#include "qt/data_dir.hpp"
 
 namespace kestrel::qt {
 
@@ -20,9 +26,13 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QWidget* dialog_parent() { return QApplication::activeWindow(); }
-
 }  // namespace
+
+// A box opens over the window the operator is in, else over the main window.
+QWidget* QtPrompts::dialog_parent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return main_window ? main_window() : nullptr;
+}
 
 std::string QtPrompts::input_box(const std::string& prompt, const std::string& title,
                                  const std::string& preset) {
@@ -39,6 +49,18 @@ void QtPrompts::message_box(const std::string& text, const std::string& title) {
   if (before_events) before_events();
   QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
   box.exec();
+}
+
+void QtPrompts::message_box_opening(const std::string& text, const std::string& title,
+                                    const std::string& file) {
+  if (ended_) return;
+  if (before_events) before_events();
+  QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
+  const QString name = QFileInfo(qs(file)).fileName();
+  QPushButton* open = box.addButton("Open " + name, QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  if (box.clickedButton() == open) QDesktopServices::openUrl(QUrl::fromLocalFile(qs(file)));
 }
 
 std::string QtPrompts::open_file(const std::string& title, const std::string& preset) {
@@ -98,6 +120,11 @@ void StderrPrompts::message_box(const std::string& text, const std::string& titl
   say_prompt(title, text, "OK");
 }
 
+void StderrPrompts::message_box_opening(const std::string& text, const std::string& title,
+                                        const std::string&) {
+  say_prompt(title, text, "OK");
+}
+
 std::string StderrPrompts::open_file(const std::string& title, const std::string& preset) {
   std::string chosen;
   if (!preset.empty())
@@ -142,6 +169,8 @@ std::optional<std::string> QtEnvironment::get(const std::string& name) const {
   if (!v) return std::nullopt;
   return std::string(v);
 }
+
+std::string QtEnvironment::readme_file() const { return qt::readme_file().toStdString(); }
 
 std::string QtProcessStarter::start(const std::string& command_line, int) {
   QStringList words = QProcess::splitCommand(qs(command_line));
