@@ -65,6 +65,9 @@ struct FeatureState {
       bool known = false;
       bool said = false;
     } duplex;
+    // A client's \set_lock_mode 1: mode sets are answered and change nothing,
+    // as Hamlib's own lock does, until a client unlocks or the last one goes.
+    bool mode_locked = false;
   } rigctld;
 
   struct Graph {

@@ -388,7 +388,7 @@ TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
 TEST_F(KestrelAsRigctld, MalformedOversizedAndHalfSentCommandsChangeNothing) {
   auto bad = raw_client();
   const char* lines[] = {"F abc", "F",   "M FOO 0", "\\nonsense", "F 1e400",   "\x01\x02\xff junk",
-                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 145900000"};
+                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 9000000"};
   for (const char* line : lines) {
     const std::string answer = ask(*bad, std::string(line) + "\n", 1);
     EXPECT_TRUE(answer.starts_with("RPRT -")) << line << ": " << answer;
@@ -589,6 +589,40 @@ TEST(KestrelRigctldAddress, AnAddressOtherMachinesReachIsWarnedAbout) {
       << output;
   EXPECT_NE(output.find("any host can then tune the radio and key the transmitter"),
             std::string::npos);
+}
+
+// A terrestrial client tunes the downlink with F, then gives an uplink with I:
+// full duplex comes on and both go to the virtual radio, the uplink last.
+struct RigctldOnTheVirtualRadio : VirtualRadioStation {};
+
+TEST_F(RigctldOnTheVirtualRadio, FThenIFromTerrestrialOperationPutsTheUplinkOnTheRadio) {
+  const quint16 port = free_port();
+  ASSERT_FALSE(sim.path().empty());
+  start(sim.path(), [this] { return sim.frames(); },
+        {"--rigctld", "127.0.0.1:" + QString::number(port)});
+  std::string output;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        return (output += kestrel->output()).find("rigctld server listening") != std::string::npos;
+      },
+      wait_ms))
+      << output;
+  RigClient client(port);
+  const std::size_t mark = sent();
+  EXPECT_EQ(client.ask("F 145900000\n"), "RPRT 0\n");
+  EXPECT_EQ(client.ask("I 435100000\n"), "RPRT 0\n");
+  const Frames wire = frames_after(mark, "43 51 00 00 2E");
+  ASSERT_FALSE(wire.empty());
+  EXPECT_EQ(wire.front(), "14 59 00 00 01") << testing::PrintToString(wire);
+  const auto duplex_on = std::find(wire.begin(), wire.end(), "00 00 00 00 0E");
+  ASSERT_NE(duplex_on, wire.end()) << testing::PrintToString(wire);
+  EXPECT_EQ(Frames(duplex_on, wire.end()),
+            (Frames{"00 00 00 00 0E", "14 59 00 00 1E", "43 51 00 00 2E"}));
+  const sim::RadioState radio = radio_after(frames());
+  EXPECT_TRUE(radio.full_duplex);
+  EXPECT_EQ(radio.duplex_rx_hz, 145'900'000);
+  EXPECT_EQ(radio.duplex_tx_hz, 435'100'000);
+  EXPECT_EQ(client.ask("s\n"), "1\n");
 }
 
 }  // namespace

@@ -217,13 +217,50 @@ TEST_F(RigctlClient, PttKeysAndUnkeysOnceEach) {
 TEST_F(RigctlClient, TonesFromTheTableOnly) {
   EXPECT_EQ(send("C 885 C 885 c"), "RPRT 0\nRPRT 0\n885\n");
   EXPECT_EQ(m.frm_ctcss.caption(), "PL 88.5");
-  for (const char* line : {"C 884", "C 0", "C 88.5", "C 2541", "C x"})
+  for (const char* line : {"C 884", "C 88.5", "C 2541", "C x"})
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
   EXPECT_EQ(send("C 670 C 2503"), "RPRT 0\nRPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"3A 00 00 00 FA", "3E 00 00 00 FA", "1E 00 00 00 FA"}));
   EXPECT_EQ(st.ctcss_tone_hz, 250.3);
 }
 
+// One tone for encode and decode: the squelch tone is that tone with decode on,
+// and a tone of 0 is none.
+TEST_F(RigctlClient, TheSquelchToneDecodesAndNoToneSwitchesItOff) {
+  const operating::Frames decode_885{"3A 00 00 00 FA", "00 00 00 00 8C", "00 00 00 00 8B",
+                                     "00 00 00 00 0A"};
+  struct Step {
+    const char* line;
+    const char* wire;
+    operating::Frames frames;
+    const char* mode;
+  } steps[] = {
+      {"\\set_ctcss_sql 885", "RPRT 0\n", decode_885, "DECODE"},
+      {"\\set_ctcss_sql 885", "RPRT 0\n", {}, "DECODE"},
+      {"\\get_ctcss_sql c u TSQL", "885\n885\n1\n", {}, "DECODE"},
+      {"+\\get_ctcss_sql", "get_ctcss_sql:\nCTCSS Sql: 885\nRPRT 0\n", {}, "DECODE"},
+      {"\\set_ctcss_sql 0", "RPRT 0\n", {"00 00 00 00 8A"}, "OFF"},
+      {"\\set_ctcss_sql 0 \\get_ctcss_sql", "RPRT 0\n0\n", {}, "OFF"},
+      {"U TONE 1", "RPRT 0\n", {"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}, "ENCODE"},
+      // No squelch tone says nothing of the tone sent.
+      {"\\set_ctcss_sql 0 \\get_ctcss_sql", "RPRT 0\n0\n", {}, "ENCODE"},
+      {"C 0", "RPRT 0\n", {"00 00 00 00 8A"}, "OFF"},
+      {"C 0", "RPRT 0\n", {}, "OFF"},
+      {"\\set_ctcss_sql 885 C 0",
+       "RPRT 0\nRPRT 0\n",
+       {"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0A", "00 00 00 00 8A"},
+       "OFF"},
+      {"\\set_ctcss_sql 884 \\set_ctcss_sql 88.5 \\set_ctcss_sql x",
+       "RPRT -1\nRPRT -1\nRPRT -1\n",
+       {},
+       "OFF"},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(send(step.line), step.wire) << step.line;
+    EXPECT_EQ(r.take_frames(), step.frames) << step.line;
+    EXPECT_EQ(st.ctcss_mode, step.mode) << step.line;
+  }
+}
 TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U TONE 1 u TONE u TSQL"), "RPRT 0\n1\n0\n");
   EXPECT_EQ(st.ctcss_mode, "ENCODE");
@@ -251,8 +288,33 @@ TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
-  EXPECT_EQ(send("I 145900000"), "RPRT -9\n");
+// The downlink from F and the uplink from I, in either order: an uplink in
+// simplex enters full duplex as S 1 VFOB does, and the downlink goes with it.
+TEST_F(RigctlClient, AnUplinkInSimplexEntersFullDuplexInEitherOrder) {
+  EXPECT_EQ(send("I 99 I 9000000"), "RPRT -9\nRPRT -9\n");
+  EXPECT_EQ(st.full_duplex, "OFF") << "a refused uplink changes nothing";
+  EXPECT_TRUE(r.take_frames().empty());
+
+  EXPECT_EQ(send("F 145900000 I 435100000"), "RPRT 0\nRPRT 0\n");
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"14 59 00 00 01", "00 00 00 00 8C", "00 00 00 00 8B",
+                               "00 00 00 00 0E", "14 59 00 00 1E", "43 51 00 00 2E"}));
+  EXPECT_EQ(send("s f i"), "1\nVFOB\n145900000\n435100000\n");
+  EXPECT_EQ(m.txt_Transmit.caption(), "435.10000");
+  EXPECT_EQ(send("I 435100000"), "RPRT 0\n");
+  EXPECT_TRUE(r.take_frames().empty()) << "in full duplex now, and unchanged";
+
+  ASSERT_EQ(send("S 0 VFOA"), "RPRT 0\n");
+  r.take_frames();
+  EXPECT_EQ(send("I 435200000 F 145800000"), "RPRT 0\nRPRT 0\n");
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E",
+                               "14 59 00 00 1E", "43 52 00 00 2E", "14 58 00 00 1E"}));
+  EXPECT_EQ(send("f i"), "145800000\n435200000\n");
+  EXPECT_EQ(errors_saying("full duplex is still on"), 0u) << "the client named the uplink";
+}
+
+TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShift) {
   EXPECT_EQ(send("i"), "144200000\n");
   st.rpt_direction = "-";
   st.rpt_offset_khz = 600;
@@ -487,9 +549,28 @@ TEST_F(RigctlClient, IncompleteUnknownAndQuit) {
   EXPECT_EQ(send("F"), "RPRT -1\n");
   EXPECT_EQ(send("M USB"), "RPRT -1\n");
   EXPECT_EQ(send("L AF 0.5"), "RPRT -11\n");
-  EXPECT_EQ(send("q F 145500000"), "RPRT 0\n");
-  EXPECT_TRUE(session.quit);
+  for (const char* quit : {"q F 145500000", "Q F 145500000", "\\quit F 145500000", "+Q"}) {
+    session.quit = false;
+    EXPECT_EQ(send(quit), "RPRT 0\n") << quit;
+    EXPECT_TRUE(session.quit) << quit;
+  }
   EXPECT_TRUE(r.frames().empty());
+}
+
+// Hamlib's lock: a locked mode answers M and keeps the mode, as its rigs do.
+TEST_F(RigctlClient, ALockedModeAnswersAndKeepsTheModeUntilUnlockedOrTheClientsGo) {
+  EXPECT_EQ(send("\\set_lock_mode 1 \\get_lock_mode M USB 0 m M AM 0"),
+            "RPRT 0\n1\nRPRT 0\nFM\n12000\nRPRT -1\n");
+  EXPECT_TRUE(r.take_frames().empty());
+  EXPECT_EQ(send("F 145500000"), "RPRT 0\n") << "the frequency is not locked";
+  EXPECT_EQ(send("\\set_lock_mode 0 \\get_lock_mode M USB 0 m"), "RPRT 0\n0\nRPRT 0\nUSB\n2200\n");
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"14 55 00 00 01", "00 00 00 00 8C",
+                                                "00 00 00 00 8B", "01 00 00 00 07"}));
+  EXPECT_EQ(send("\\set_lock_mode x \\set_lock_mode"), "RPRT -1\nRPRT -1\n");
+  EXPECT_EQ(send("+\\set_lock_mode 1"), "set_lock_mode: 1\nRPRT 0\n");
+  client_disconnected(r.k, session);
+  client_connected(r.k);
+  EXPECT_EQ(send("\\get_lock_mode"), "0\n") << "the last client to go takes its lock along";
 }
 
 TEST_F(RigctlClient, DumpStateListsExactlyWhatASetIsAcceptedFor) {
