@@ -72,7 +72,8 @@ const char* usage =
     "  --real-speed   read the line no faster than 4800 baud 8N2 carries it (436 bytes/s), so\n"
     "                 that a writer's buffer fills as on a real line; what a writer leaves\n"
     "                 behind when it closes the line is read at once\n"
-    "  -h, --help     this text\n";
+    "  -h, --help     this text\n"
+    "  --version      the release\n";
 
 struct Settings {
   bool verbose = false;
@@ -179,6 +180,9 @@ bool parse(int argc, char** argv, Settings& s) {
       s.real_speed = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(usage, stdout);
+      std::exit(0);
+    } else if (a == "--version") {
+      std::puts("ft736-sim " KESTREL_VERSION);
       std::exit(0);
     } else {
       std::fprintf(stderr, "ft736-sim: unknown argument %s\n%s", a.c_str(), usage);

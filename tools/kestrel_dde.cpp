@@ -45,6 +45,7 @@ const char usage[] =
     "                are escaped as on the wire: every byte outside ! to ~, and %\n"
     "                itself, written as %XX (so a value may hold blanks, CR, LF, NUL)\n"
     "  --timeout MS  how long poke and request wait for the answer (default 5000)\n"
+    "  --help        this text; --version: the release\n"
     "\n"
     "The sockets live in $XDG_RUNTIME_DIR/kestrel-dde (or /tmp/kestrel-dde-UID).\n"
     "Exit status: 0 done, 1 the DDE transaction failed, 2 wrong usage.\n";
@@ -221,6 +222,10 @@ int main(int argc, char** argv) {
   while (!args.empty() && args[0].rfind("--", 0) == 0) {
     if (args[0] == "--help") {
       std::fputs(usage, stdout);
+      return 0;
+    }
+    if (args[0] == "--version") {
+      std::puts("kestrel-dde " KESTREL_VERSION);
       return 0;
     }
     if (args[0] == "--escaped") {

@@ -132,6 +132,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   o.trace_cat = parser.p.isSet(parser.trace_cat);
   o.headless = parser.p.isSet(parser.headless);
   o.rigctld_allow_all_local_users = parser.p.isSet(parser.rigctld_all_users);
+  // Qt's own, read only to tell before Qt starts whether the windows have a display.
+  o.platform = parser.p.value(QStringLiteral("platform")).toStdString();
+  o.x_display = parser.p.value(QStringLiteral("display")).toStdString();
   return out;
 }
 

@@ -27,6 +27,7 @@
 #include "qt/command_line.hpp"
 #include "qt/control_timer.hpp"
 #include "qt/data_dir.hpp"
+#include "qt/display_check.hpp"
 #include "qt/info_server.hpp"
 #include "qt/instance_lock.hpp"
 #include "qt/lazy_views.hpp"
@@ -242,6 +243,14 @@ Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::Seria
 }
 
 int run(const qt::Options& options, int& argc, char** argv) {
+  if (!options.headless) {
+    const std::string no_display =
+        qt::missing_display(options.platform, options.x_display, qt::QtEnvironment{});
+    if (!no_display.empty()) {
+      std::fprintf(stderr, "kestrel: %s\n", no_display.c_str());
+      return 2;
+    }
+  }
   const std::unique_ptr<QCoreApplication> app = make_application(options.headless, argc, argv);
   // Qt takes the whole locale from the environment. Frames, displays and data
   // files are written and read with a period whatever the user's number format,
@@ -273,6 +282,7 @@ int run(const qt::Options& options, int& argc, char** argv) {
   guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code, started);
 
   qt::Dispatcher dispatcher;
+  dispatcher.sync_once_a_frame = true;
   std::shared_ptr<qt::RotctldClient> rotctld;
   dispatcher.on_fault = [&k](const std::string& why) {
     app::error_print_timed(k, " Internal fault, event abandoned: " + why);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/messages.hpp"
 #include "qt/data_dir.hpp"
 
 namespace kestrel::qt {
@@ -97,14 +98,18 @@ void QtPrompts::do_events() {
 namespace {
 
 // One prompt as one line: its title, its text with the line breaks of a box
-// folded into blanks, and what was taken as the answer.
+// folded into blanks, and what was taken as the answer. A box titled with the
+// program's own name says nothing the line's "kestrel:" does not, so its title
+// is left out.
 void say_prompt(const std::string& title, const std::string& text, const std::string& answer) {
   std::string line = text;
   for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
     const std::size_t end = line.find_first_not_of('\n', at);
     line.replace(at, (end == std::string::npos ? line.size() : end) - at, " ");
   }
-  std::fprintf(stderr, "kestrel: %s: %s [%s]\n", title.c_str(), line.c_str(), answer.c_str());
+  const bool own_title = title.empty() || title == app::program_title;
+  std::fprintf(stderr, "kestrel: %s%s%s [%s]\n", own_title ? "" : title.c_str(),
+               own_title ? "" : ": ", line.c_str(), answer.c_str());
   std::fflush(stderr);
 }
 

@@ -114,6 +114,12 @@ void draw_scale(ScaleFrame* f, const ui::Control& c) {
 
 // --- Dispatcher ----------------------------------------------------------------
 
+Dispatcher::Dispatcher() {
+  turn_sync_.setSingleShot(true);
+  turn_sync_.setInterval(draw_frame_ms);
+  QObject::connect(&turn_sync_, &QTimer::timeout, [this] { sync_all(); });
+}
+
 void Dispatcher::call_model(const std::function<void()>& call) {
   if (!call) return;
   try {
@@ -132,7 +138,10 @@ void Dispatcher::keep_routes() {
 void Dispatcher::run(const std::function<void()>& call) {
   call_model(call);
   keep_routes();
-  sync_all();
+  if (!sync_once_a_frame)
+    sync_all();
+  else if (!turn_sync_.isActive())
+    turn_sync_.start();
   if (after_event) after_event();
 }
 

@@ -31,7 +31,7 @@ class ControlTimer;
 
 class Dispatcher {
  public:
-  Dispatcher() = default;
+  Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
@@ -57,6 +57,14 @@ class Dispatcher {
   void detach(View& v);
   View* view_of(const ui::Window& w) const;
 
+  // Off: every run draws what it changed at once (as the view tests read it). On,
+  // as the program has it: a run leaves the drawing to the event loop, which does
+  // it once a screen frame (draw_frame_ms) however many runs came in between, so
+  // that a flood of rigctld commands repaints the frequency display once a frame,
+  // not once a command. Operator events (run_for) and sync_all still draw at once.
+  bool sync_once_a_frame = false;
+  static constexpr int draw_frame_ms = 16;
+
   std::function<void()> after_event;
   // Run first by every sync, before any view is drawn (where views that have
   // become needed are made).
@@ -80,6 +88,7 @@ class Dispatcher {
   void call_model(const std::function<void()>& call);
   void keep_routes();
   std::vector<View*> views_;
+  QTimer turn_sync_;  // single shot: the sync of the runs since the last one
   std::vector<std::function<void()>> routes_;
 };
 

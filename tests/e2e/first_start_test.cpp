@@ -131,11 +131,16 @@ TEST(FirstStart, TheDataDirectoryComesFromTheOptionElseTheEnvironment) {
 
 TEST(FirstStart, VersionNamesTheReleaseAndHelpIsGenerated) {
   test::TempDir home;
-  QProcess version;
-  version.start(QString::fromStdString(KESTREL_BINARY), {"--version"});
-  ASSERT_TRUE(version.waitForFinished(wait_ms));
-  EXPECT_EQ(version.exitCode(), 0);
-  EXPECT_EQ(version.readAllStandardOutput().toStdString(), "kestrel " KESTREL_VERSION "\n");
+  // The program and both tools name themselves and the same release.
+  for (const char* program : {"kestrel", "ft736-sim", "kestrel-dde"}) {
+    QProcess version;
+    version.start(QString::fromStdString((build_dir() / program).string()), {"--version"});
+    ASSERT_TRUE(version.waitForFinished(wait_ms)) << program;
+    EXPECT_EQ(version.exitStatus(), QProcess::NormalExit) << program;
+    EXPECT_EQ(version.exitCode(), 0) << program;
+    EXPECT_EQ(version.readAllStandardOutput().toStdString(),
+              std::string(program) + " " KESTREL_VERSION "\n");
+  }
 
   QProcess help;
   help.start(QString::fromStdString(KESTREL_BINARY), {"--help"});

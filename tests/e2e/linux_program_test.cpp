@@ -84,7 +84,7 @@ TEST(Headless, AMissingDeviceIsSaidOnStandardErrorAndTheRigctldServerAnswersMean
   Headless kestrel(dir.path(), {"--device", QString::fromStdString(adapter.string()), "--rigctld",
                                 QString::number(port)});
   // The box there is nobody to close is a line, answered as its OK would be.
-  ASSERT_TRUE(kestrel.says("Cannot open the serial port " + adapter.string() +
+  ASSERT_TRUE(kestrel.says("kestrel: Cannot open the serial port " + adapter.string() +
                            ": No such file or directory"))
       << kestrel.output();
   EXPECT_TRUE(kestrel.says("[OK]")) << kestrel.output();
@@ -121,6 +121,24 @@ TEST(SavedDevice, APathSavedInKestrelConfIsTheLineOfTheNextStart) {
   EXPECT_EQ(sim.frames(), example_start_up());
   EXPECT_EQ(dir.read("ft736.cfg"), example_config_without_polling()) << "ft736.cfg untouched";
   EXPECT_TRUE(kestrel.terminate()) << kestrel.output();
+}
+
+TEST(NoDisplay, WithoutHeadlessOneLineNamesTheOptionAndTheVariablesAndTheExitIsTwo) {
+  test::TempDir dir;
+  dir.write("ft736.cfg", example_config_without_polling());
+  QProcess kestrel;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_dir_of(dir.path()).string()));
+  kestrel.setProcessEnvironment(env);
+  kestrel.start(QString::fromStdString(KESTREL_BINARY),
+                {"--simulate", "--data-dir", QString::fromStdString(dir.path().string())});
+  ASSERT_TRUE(kestrel.waitForFinished(wait_ms));
+  EXPECT_EQ(kestrel.exitStatus(), QProcess::NormalExit) << "not Qt's abort";
+  EXPECT_EQ(kestrel.exitCode(), 2);
+  EXPECT_EQ(kestrel.readAllStandardError().toStdString(),
+            "kestrel: no display to open the windows on: set DISPLAY (X11) or WAYLAND_DISPLAY "
+            "(Wayland), or run without windows with --headless\n");
 }
 
 TEST(SecondInstance, OnTheSameDataDirectoryItNamesTheFirstAndExitsNonZero) {

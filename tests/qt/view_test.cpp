@@ -305,6 +305,22 @@ TEST_F(ViewTest, OnlyTheControlsThatChangedAreRedrawn) {
   EXPECT_EQ(view->draws(w.lbl_help), before[&w.lbl_help] + 1) << "nothing moved, nothing drawn";
 }
 
+TEST_F(ViewTest, DrawingOnceAFrameDrawsAFloodOfChangesOnceAndEveryEventStillEnds) {
+  d.sync_once_a_frame = true;
+  int ended = 0;
+  d.after_event = [&] { ++ended; };
+  const std::uint64_t before = view->draws(w.txt);
+  for (int i = 0; i < 200; ++i) d.run([&, i] { w.txt.set_text(std::to_string(144'000 + i)); });
+  EXPECT_EQ(ended, 200) << "the end check follows every event at once";
+  EXPECT_EQ(view->draws(w.txt), before) << "nothing drawn before the loop turns";
+  ASSERT_TRUE(test::run_events_until([&] { return view->draws(w.txt) != before; }, 8000));
+  EXPECT_EQ(view->draws(w.txt), before + 1);
+  EXPECT_EQ(widget<QLineEdit>(w.txt)->text(), "144199");
+  // An operator's own event is drawn at once, whatever is pending.
+  d.run_for(w.chk, [&] { w.txt.set_text("typed"); });
+  EXPECT_EQ(widget<QLineEdit>(w.txt)->text(), "typed");
+}
+
 TEST_F(ViewTest, TimersFollowTheirControlsAndTickThroughTheDispatcher) {
   QTimer* t = view->timer(w.tmr);
   ASSERT_NE(t, nullptr);
