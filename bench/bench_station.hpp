@@ -12,6 +12,7 @@ namespace kestrel::bench {
 class LastFrameSerial : public platform::SerialPort {
  public:
   bool open(int) override { return true; }
+  bool reopen(const std::string&, int) override { return true; }
   bool is_open() const override { return true; }
   std::string device() const override { return "bench"; }
   std::string error() const override { return {}; }

@@ -1,9 +1,8 @@
 // The kestrel command line, its arguments cut at NUL bytes. Whatever they hold,
 // the reading ends in one action; a refusal says why, and what it lets run
 // holds only values the program can act on.
-#include "qt/command_line.hpp"
-
 #include "fuzz_rig.hpp"
+#include "qt/command_line.hpp"
 
 using namespace kestrel;
 

@@ -7,12 +7,11 @@
 // bits, plus one); the rest is the server's stream. WinOrbit's items are
 // advised when the link opens; for WiSP the polling timer asks once for each
 // line feed a piece brings, so a stream of values finds a request waiting.
-#include "links/winorbit.hpp"
-#include "links/wisp.hpp"
-
 #include <memory>
 
 #include "fuzz_rig.hpp"
+#include "links/winorbit.hpp"
+#include "links/wisp.hpp"
 #include "platform/dde_client_stream.hpp"
 
 using namespace kestrel;

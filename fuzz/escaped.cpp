@@ -2,8 +2,8 @@
 // standard input and prints them: the wire's escaping. Whatever a value holds,
 // what unescapes must escape back to a field that unescapes to the same bytes,
 // and an escaped field must hold only the bytes a line may carry.
-#include "platform/dde_wire.hpp"
 #include "fuzz_rig.hpp"
+#include "platform/dde_wire.hpp"
 
 using namespace kestrel;
 namespace wire = platform::dde_wire;

@@ -1,8 +1,8 @@
 // timer.dat as another program writes it while the event timer runs: the input
 // is up to four versions of the file one after the other, cut at NUL bytes (an
 // empty version: the file is gone), each read by two ticks of Timer2.
-#include "links/event_timer.hpp"
 #include "fuzz_rig.hpp"
+#include "links/event_timer.hpp"
 
 using namespace kestrel;
 

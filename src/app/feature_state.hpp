@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,12 @@
 namespace kestrel::app {
 
 struct FeatureState {
+  struct DataFiles {
+    // What was last said of each data file that could not be used, by its
+    // name in capitals: a reason is said once, not at every read.
+    std::map<std::string, std::string> refusals_said;
+  } data_files;
+
   struct Bands {
     // True while send_rx_freq runs the click action of the band button it brings
     // in line: the action leaves the band's frame to send_rx_freq, and a frame
@@ -58,6 +65,9 @@ struct FeatureState {
       bool known = false;
       bool said = false;
     } duplex;
+    // A client's \set_lock_mode 1: mode sets are answered and change nothing,
+    // as Hamlib's own lock does, until a client unlocks or the last one goes.
+    bool mode_locked = false;
   } rigctld;
 
   struct Graph {

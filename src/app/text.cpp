@@ -59,6 +59,8 @@ bool is_number(std::string_view text) {
   return n > 0 && n == t.size();
 }
 
+bool starts_with_number(std::string_view text) { return number_length(skip_blanks(text)) > 0; }
+
 bool parse_whole(std::string_view text, long long& value) {
   std::string t = trim(text);
   if (t.empty() || t.size() > 18) return false;

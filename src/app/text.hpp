@@ -13,6 +13,8 @@ namespace kestrel::app {
 double leading_number(std::string_view text);
 // True when the whole text (blanks around it allowed) is one decimal number.
 bool is_number(std::string_view text);
+// True when the text (after blanks) starts with the number leading_number reads.
+bool starts_with_number(std::string_view text);
 // True when the text is a whole number without sign, fraction or exponent
 // (blanks around it allowed); `value` receives it.
 bool parse_whole(std::string_view text, long long& value);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/mox.hpp"
@@ -76,12 +77,6 @@ void send_short_command(app::Kestrel& k, const platform::Bytes& bytes) {
   radio::send_bytes(k, bytes, "AQS message commands could not be written to the radio");
 }
 
-// Start-up: a missing file is normal; one that is there but unreadable is said.
-void load_if_present(app::Kestrel& k, const char* name, bool (*load)(app::Kestrel&)) {
-  if (!k.svc.files.exists(name)) return;
-  if (!load(k)) app::error_print_timed(k, std::string(" Cannot read ") + k.svc.files.path_of(name));
-}
-
 // The AQS menu: only while AQS is on; a file that cannot be read sends nothing.
 void load_from_menu(app::Kestrel& k, const char* name, bool (*load)(app::Kestrel&)) {
   if (k.st.aqs_on != "ON") return;
@@ -98,7 +93,7 @@ void aqs_send_own_callsign(app::Kestrel& k) {
 }
 
 bool aqs_load_callsigns(app::Kestrel& k) {
-  std::optional<std::string> content = k.svc.files.read(aqs_callsign_file);
+  std::optional<std::string> content = app::read_data_file(k, aqs_callsign_file);
   if (!content) return false;
   int slot = 0;
   std::string not_loaded;
@@ -124,7 +119,7 @@ bool aqs_load_callsigns(app::Kestrel& k) {
 }
 
 bool aqs_load_groups(app::Kestrel& k) {
-  std::optional<std::string> content = k.svc.files.read(aqs_group_file);
+  std::optional<std::string> content = app::read_data_file(k, aqs_group_file);
   if (!content) return false;
   int slot = 0;
   for (const Entry& e : entries_of(*content)) {
@@ -152,8 +147,9 @@ void aqs_startup_load(app::Kestrel& k) {
   app::show_help(k, "Loading AQS Data");
   aqs_enable(k);
   aqs_send_own_callsign(k);
-  load_if_present(k, aqs_callsign_file, aqs_load_callsigns);
-  load_if_present(k, aqs_group_file, aqs_load_groups);
+  // A missing file is normal; one that is there but cannot be used is said by the read.
+  aqs_load_callsigns(k);
+  aqs_load_groups(k);
   pauses(k, 5);
   // The radio keeps the loaded directories with AQS switched off.
   aqs_disable(k);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 
@@ -39,7 +40,7 @@ void load_bit_names(app::Kestrel& k) {
   auto& labels = k.frm_parallel.lbl_data;
   for (int bit = 0; bit < parallel_bits; ++bit)
     labels[static_cast<std::size_t>(bit)].set_caption("D" + std::to_string(bit));
-  const auto text = k.svc.files.read(names_file);
+  const auto text = app::read_data_file(k, names_file);
   if (!text) return;
   std::size_t bit = 0;
   for (const std::string& line : app::lines_of(*text)) {

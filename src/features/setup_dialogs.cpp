@@ -8,6 +8,7 @@
 #include "app/text.hpp"
 #include "features/aqs.hpp"
 #include "features/parallel_port.hpp"
+#include "radio/cat_link.hpp"
 
 namespace kestrel::features {
 
@@ -97,6 +98,20 @@ void offer_present_devices(app::Kestrel& k) {
   ui::Control& box = k.frm_setup_comm.cbo_comm_device;
   box.set_items(k.svc.devices.present());
   box.set_caption(k.st.comm_device);
+  k.frm_setup_comm.port_at_open = k.st.comm_port;
+  k.frm_setup_comm.device_at_open = k.st.comm_device;
+}
+
+// However the dialog goes, a line other than the one it opened with is used
+// from now on; saving the configuration keeps it for the next start.
+void comm_dialog_gone(app::Kestrel& k) {
+  auto& comm = k.frm_setup_comm;
+  if (k.st.comm_device == comm.device_at_open &&
+      (!k.st.comm_device.empty() || k.st.comm_port == comm.port_at_open))
+    return;
+  comm.port_at_open = k.st.comm_port;
+  comm.device_at_open = k.st.comm_device;
+  radio::change_line(k, k.st.comm_device, k.st.comm_port);
 }
 
 void device_from_box(app::Kestrel& k) {
@@ -113,9 +128,8 @@ void choose_comm_port(app::Kestrel& k, int port) {
 
 void wire_setup_comm(app::Kestrel& k) {
   auto& comm = k.frm_setup_comm;
-  // The running link keeps its port: the new one is used from the next start,
-  // once the configuration has been saved.
   comm.on_show = [&k] { offer_present_devices(k); };
+  comm.on_hide = [&k] { comm_dialog_gone(k); };
   for (int port = 1; port <= 4; ++port)
     comm.comm_option(port)->on_click = [&k, port] { choose_comm_port(k, port); };
   comm.cbo_comm_device.on_change = [&k] { device_from_box(k); };

@@ -5,12 +5,12 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "radio/cat_link.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/selection.hpp"
+#include "radio/cat_link.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::links {
 
@@ -116,12 +116,15 @@ void satellite_event(app::Kestrel& k, const TimerEvent& event) {
 void memory_event(app::Kestrel& k, const TimerEvent& event) {
   auto& st = k.st;
   if (event.selection == st.mem_selection) return;
+  // Taken as the event's even when it cannot be recalled: the refusal is said once.
+  st.mem_selection = event.selection;
+  const std::optional<storage::Memory> mem = operating::memory_to_recall(k);
+  if (!mem) return;
   radio::cat_on(k);
   k.frm_main.set_enabled(true);
-  st.mem_selection = event.selection;
   st.sat_selection.clear();
   operating::normal_operation(k);
-  operating::recall_memory(k);
+  operating::recall_memory(k, *mem);
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "operating/priority.hpp"
 #include "features/repeater.hpp"
-#include "radio/cat_link.hpp"
-#include "operating/frequencies.hpp"
-#include "radio/frequency.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/priority.hpp"
+#include "operating/selection.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/frequency.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::links {
 
@@ -100,13 +100,13 @@ void external_frequency(app::Kestrel& k) {
   const std::string& text = k.frm_diagnostic.txt_ext_freq.text();
   if (!external_on(k) || !app::is_number(text)) return;
   const double mhz = app::leading_number(text);
-  // Checked before anything goes out: a value the four bytes cannot carry must
-  // change neither the arrangement nor the band, and the record keeps what the
-  // radio really has. It goes out in terrestrial operation, where its band
+  // Checked before anything goes out: a frequency outside the installed bands
+  // must change neither the arrangement nor the band, and the record keeps what
+  // the radio really has. It goes out in terrestrial operation, where its band
   // decides whether the converter carries it.
-  if (!radio::receive_bytes(k, mhz, radio::band_needs_converter(mhz))) {
-    app::tell_operator(k, "Receive frequency not sent: the radio cannot be set to " +
-                              app::freq_text(mhz) + " MHz");
+  if (std::optional<std::string> why =
+          radio::receive_refusal(k, mhz, radio::band_needs_converter(mhz))) {
+    radio::tell_refusal(k, "Receive frequency", *why);
     return;
   }
   if (in_full_duplex(k)) operating::normal_operation(k);
@@ -117,9 +117,12 @@ void external_frequency(app::Kestrel& k) {
 
 void external_memory(app::Kestrel& k) {
   if (!external_on(k)) return;
-  if (in_full_duplex(k)) operating::normal_operation(k);
   k.st.mem_selection = k.frm_diagnostic.txt_ext_mem_sel.text();
-  operating::recall_memory(k);
+  // A memory that cannot be recalled leaves the arrangement as it is.
+  const std::optional<storage::Memory> mem = operating::memory_to_recall(k);
+  if (!mem) return;
+  if (in_full_duplex(k)) operating::normal_operation(k);
+  operating::recall_memory(k, *mem);
   query_status(k);
 }
 

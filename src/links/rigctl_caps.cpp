@@ -40,13 +40,11 @@ std::string mode_list() {
   return out;
 }
 
-// The bands the radio tunes itself (not 13 cm, which only a converter reaches)
-// and that this one has fitted.
-std::vector<const ft736::BandFacts*> own_bands(const app::Kestrel& k) {
-  std::vector<const ft736::BandFacts*> out;
-  for (const ft736::BandFacts& b : ft736::bands)
-    if (!ft736::through_converter(b) && radio::band_fitted(k, b.band)) out.push_back(&b);
-  return out;
+// Exactly what a set is accepted for: the installed bands, and for receive the
+// converter's band when a converter is installed.
+std::vector<ft736::Range> ranges(const app::Kestrel& k, bool transmit) {
+  const ft736::Installed in = radio::installed(k);
+  return transmit ? ft736::transmit_ranges(in) : ft736::receive_ranges(in);
 }
 
 // Modes grouped by passband, in the order Hamlib's filter list keeps them.
@@ -82,9 +80,10 @@ std::string width_text(int hz) {
 void add_ranges(std::vector<std::string>& lines, const app::Kestrel& k, bool transmit) {
   lines.push_back(std::string(transmit ? "TX" : "RX") + " ranges #1 for KESTREL:");
   char buf[96];
-  for (const ft736::BandFacts* b : own_bands(k)) {
-    std::snprintf(buf, sizeof buf, "\t%lld Hz - %lld Hz", static_cast<long long>(b->low_hz),
-                  static_cast<long long>(b->high_hz));
+  for (const ft736::Range& r : ranges(k, transmit)) {
+    const ft736::BandFacts* b = r.band;
+    std::snprintf(buf, sizeof buf, "\t%lld Hz - %lld Hz", static_cast<long long>(r.low_hz),
+                  static_cast<long long>(r.high_hz));
     lines.push_back(buf);
     lines.push_back("\t\tVFO list: " + vfo_list());
     lines.push_back("\t\tMode list: " + mode_list());
@@ -229,11 +228,11 @@ std::vector<std::string> dump_state(const app::Kestrel& k) {
   std::vector<std::string> lines{"1", "1010", "0"};
   char buf[160];
   for (bool transmit : {false, true}) {
-    for (const ft736::BandFacts* b : own_bands(k)) {
+    for (const ft736::Range& r : ranges(k, transmit)) {
       std::snprintf(buf, sizeof buf, "%.6f %.6f 0x%llx %d %d 0x%x 0x0",
-                    static_cast<double>(b->low_hz), static_cast<double>(b->high_hz),
-                    static_cast<unsigned long long>(mode_bits), transmit ? b->tx_low_mw : -1,
-                    transmit ? b->tx_high_mw : -1, vfo_bits);
+                    static_cast<double>(r.low_hz), static_cast<double>(r.high_hz),
+                    static_cast<unsigned long long>(mode_bits), transmit ? r.band->tx_low_mw : -1,
+                    transmit ? r.band->tx_high_mw : -1, vfo_bits);
       lines.push_back(buf);
     }
     lines.push_back("0 0 0 0 0 0 0");

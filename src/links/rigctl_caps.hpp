@@ -45,7 +45,8 @@ std::string rig_info(const SideInfo& main, const SideInfo& sub, bool split, bool
 // Hamlib's CRC-32 (the common reflected one) of the block above its CRC line.
 std::uint32_t crc32(std::string_view bytes);
 
-// The \dump_state lines: what the radio offers, as Hamlib's clients read it.
+// The \dump_state lines: what the radio offers, as Hamlib's clients read it; its
+// frequency ranges are exactly those a set is accepted for.
 std::vector<std::string> dump_state(const app::Kestrel& k);
 // The \dump_caps lines.
 std::vector<std::string> dump_caps(const app::Kestrel& k);

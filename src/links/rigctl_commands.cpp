@@ -167,13 +167,24 @@ int set_split_transmit(app::Kestrel& k, double mhz) {
   return ok;
 }
 
+int set_full_duplex(app::Kestrel& k, bool on);
+
+// In full duplex the radio has a receive frequency of its own: the one a client
+// gave with F in simplex goes out as the downlink, before the uplink.
+void enter_full_duplex_for_uplink(app::Kestrel& k) {
+  const double downlink = k.st.rx_freq_mhz;
+  set_full_duplex(k, true);
+  set_receive(k, downlink);
+}
+
 int set_transmit(app::Kestrel& k, double mhz) {
   auto& st = k.st;
   if (split(k)) return set_split_transmit(k, mhz);
-  // In simplex the radio transmits where it receives.
-  if (!full_duplex(k)) return rejected;
   const std::optional<radio::Bcd> wanted = radio::encode_frequency(mhz);
   if (!wanted) return invalid_parameter;
+  // In simplex the radio transmits where it receives: an uplink of its own asks
+  // for full duplex, as S 1 VFOB does.
+  if (!full_duplex(k)) enter_full_duplex_for_uplink(k);
   if (!k.features.rigctld.unsent.tx_freq && radio::encode_frequency(st.tx_freq_mhz) == wanted)
     return ok;
   k.features.rigctld.unsent.tx_freq = false;
@@ -184,7 +195,14 @@ int set_transmit(app::Kestrel& k, double mhz) {
 int set_frequency(app::Kestrel& k, Side side, const std::string& text) {
   std::optional<double> hz = hertz(text);
   if (!hz) return invalid_parameter;
-  return side == Side::receive ? set_receive(k, *hz / 1e6) : set_transmit(k, *hz / 1e6);
+  const double mhz = *hz / 1e6;
+  if (std::optional<std::string> why = radio::tuning_refusal(k, mhz, side == Side::transmit)) {
+    const char* what =
+        side == Side::receive ? "rigctld: receive frequency" : "rigctld: transmit frequency";
+    radio::tell_refusal(k, what, *why);
+    return rejected;
+  }
+  return side == Side::receive ? set_receive(k, mhz) : set_transmit(k, mhz);
 }
 
 int set_receive_mode(app::Kestrel& k, const std::string& token, const std::string& passband) {
@@ -207,6 +225,22 @@ int set_transmit_mode(app::Kestrel& k, const std::string& token, const std::stri
   if (!k.features.rigctld.unsent.tx_mode && st.tx_mode == mode->mode->word) return ok;
   k.features.rigctld.unsent.tx_mode = false;
   (k.frm_main.*mode->tx_button).click();
+  return ok;
+}
+
+// A locked mode is Hamlib's: M is answered and changes nothing (X is not locked).
+int set_mode(app::Kestrel& k, Side side, const std::string& token, const std::string& passband) {
+  const std::string& current = side == Side::receive ? k.st.rx_mode : k.st.tx_mode;
+  if (!mode_for(token, passband, current)) return invalid_parameter;
+  if (k.features.rigctld.mode_locked) return ok;
+  return side == Side::receive ? set_receive_mode(k, token, passband)
+                               : set_transmit_mode(k, token, passband);
+}
+
+int set_lock_mode(app::Kestrel& k, const std::string& text) {
+  long long locked = 0;
+  if (!app::parse_whole(text, locked)) return invalid_parameter;
+  k.features.rigctld.mode_locked = locked != 0;
   return ok;
 }
 
@@ -271,18 +305,22 @@ int set_ptt(app::Kestrel& k, const Session& s, const std::string& text) {
   return ok;
 }
 
-// Hamlib gives tones in tenths of a hertz: 885 is 88.5 Hz.
-int set_tone(app::Kestrel& k, const std::string& text) {
+// Hamlib gives tones in tenths of a hertz: 885 is 88.5 Hz, and 0 is no tone.
+std::optional<double> tone_hz(const std::string& text) {
   long long tenths = 0;
-  if (!app::parse_whole(text, tenths)) return invalid_parameter;
-  for (const ft736::Tone& tone : ft736::ctcss_tones) {
-    if (std::llround(tone.hz * 10) != tenths) continue;
-    if (k.st.ctcss_tone_hz == tone.hz) return ok;
-    k.st.ctcss_tone_hz = tone.hz;
-    features::send_ctcss_tone(k);
-    return ok;
-  }
-  return invalid_parameter;
+  if (!app::parse_whole(text, tenths)) return std::nullopt;
+  if (tenths == 0) return 0.0;
+  for (const ft736::Tone& tone : ft736::ctcss_tones)
+    if (std::llround(tone.hz * 10) == tenths) return tone.hz;
+  return std::nullopt;
+}
+
+std::string tone_text(double hz) { return std::to_string(std::llround(hz * 10)); }
+
+void use_tone(app::Kestrel& k, double hz) {
+  if (k.st.ctcss_tone_hz == hz) return;
+  k.st.ctcss_tone_hz = hz;
+  features::send_ctcss_tone(k);
 }
 
 // TONE is encode, TSQL decode; switching one off leaves the other alone.
@@ -296,6 +334,32 @@ int set_tone_squelch(app::Kestrel& k, const std::string& mode, bool on) {
   else
     m.opt_ctcss_dec.click();
   return ok;
+}
+
+int set_tone(app::Kestrel& k, const std::string& text) {
+  const std::optional<double> hz = tone_hz(text);
+  if (!hz) return invalid_parameter;
+  // The radio decodes the tone it sends: without one there is neither.
+  if (*hz == 0) {
+    if (k.st.ctcss_mode != "OFF") k.frm_main.opt_ctcss_off.click();
+    return ok;
+  }
+  use_tone(k, *hz);
+  return ok;
+}
+
+// The radio has one tone for encode and decode: the squelch tone is that tone,
+// with decode on; 0 switches decode off and leaves encode alone.
+int set_squelch_tone(app::Kestrel& k, const std::string& text) {
+  const std::optional<double> hz = tone_hz(text);
+  if (!hz) return invalid_parameter;
+  if (*hz == 0) return set_tone_squelch(k, "DECODE", false);
+  use_tone(k, *hz);
+  return set_tone_squelch(k, "DECODE", true);
+}
+
+std::string squelch_tone(const app::Kestrel& k) {
+  return k.st.ctcss_mode == "DECODE" ? tone_text(k.st.ctcss_tone_hz) : "0";
 }
 
 int set_func(app::Kestrel& k, const Request& r) {
@@ -394,14 +458,13 @@ std::string rig_info_of(const app::Kestrel& k) {
 Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
   const auto& st = k.st;
   const std::vector<std::string>& a = r.args;
-  const bool receive = side == Side::receive;
   switch (r.command->op) {
     case Op::set_freq:
       return {set_frequency(k, side, a[0]), {}};
     case Op::get_freq:
       return {ok, {hertz_text(frequency_of(k, side))}};
     case Op::set_mode:
-      return {receive ? set_receive_mode(k, a[0], a[1]) : set_transmit_mode(k, a[0], a[1]), {}};
+      return {set_mode(k, side, a[0], a[1]), {}};
     case Op::get_mode:
       return {ok, mode_values(mode_of(k, side))};
     case Op::set_split_freq:
@@ -437,7 +500,11 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
     case Op::set_ctcss_tone:
       return {set_tone(k, a[0]), {}};
     case Op::get_ctcss_tone:
-      return {ok, {std::to_string(std::llround(st.ctcss_tone_hz * 10))}};
+      return {ok, {tone_text(st.ctcss_tone_hz)}};
+    case Op::set_ctcss_sql:
+      return {set_squelch_tone(k, a[0]), {}};
+    case Op::get_ctcss_sql:
+      return {ok, {squelch_tone(k)}};
     case Op::set_rptr_shift:
       return {set_shift(k, a[0]), {}};
     case Op::get_rptr_shift:
@@ -466,8 +533,10 @@ Reply run(app::Kestrel& k, Session& s, const Request& r, Side side) {
       return {ok, dump_state(k)};
     case Op::get_powerstat:
       return {ok, {"1"}};
+    case Op::set_lock_mode:
+      return {set_lock_mode(k, a[0]), {}};
     case Op::get_lock_mode:
-      return {ok, {"0"}};
+      return {ok, {flag(k.features.rigctld.mode_locked)}};
     case Op::quit:
       s.quit = true;
       return {ok, {}};
@@ -558,7 +627,9 @@ void client_disconnected(app::Kestrel& k, const Session& session) {
                        "transmitter unkeyed");
   }
   if (st.rigctld_clients > 0) --st.rigctld_clients;
-  if (st.rigctld_clients > 0 || k.features.rigctld.control != "ON") return;
+  if (st.rigctld_clients > 0) return;
+  k.features.rigctld.mode_locked = false;
+  if (k.features.rigctld.control != "ON") return;
   k.features.rigctld.control = "OFF";
   if (st.external_control == "ON") links::external_stop(k);
 }

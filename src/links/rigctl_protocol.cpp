@@ -36,6 +36,8 @@ constexpr Command table[] = {
     {Op::get_func, 'u', "get_func", vfo, 1, {"Func Status"}, 1, false, lists},
     {Op::set_ctcss_tone, 'C', "set_ctcss_tone", vfo, 1, {}, 0, true},
     {Op::get_ctcss_tone, 'c', "get_ctcss_tone", vfo, 0, {"CTCSS Tone"}, 1, true},
+    {Op::set_ctcss_sql, 0x90, "set_ctcss_sql", vfo, 1, {}, 0, true},
+    {Op::get_ctcss_sql, 0x91, "get_ctcss_sql", vfo, 0, {"CTCSS Sql"}, 1, true},
     {Op::set_rptr_shift, 'R', "set_rptr_shift", vfo, 1, {}, 0, true},
     {Op::get_rptr_shift, 'r', "get_rptr_shift", vfo, 0, {"Rptr Shift"}, 1, true},
     {Op::set_rptr_offs, 'O', "set_rptr_offs", vfo, 1, {}, 0, true},
@@ -53,8 +55,10 @@ constexpr Command table[] = {
     {Op::dump_state, 0x8F, "dump_state", no_vfo, 0, {}, 0, false},
     {Op::get_powerstat, 0x88, "get_powerstat", no_vfo, 0, {"Power Status"}, 1, true},
     // Hamlib's clients ask before every mode change whether the mode is locked.
-    {Op::get_lock_mode, 0, "get_lock_mode", no_vfo, 0, {"Locked"}, 1, true},
+    {Op::set_lock_mode, 0xA2, "set_lock_mode", no_vfo, 1, {}, 0, true},
+    {Op::get_lock_mode, 0xA3, "get_lock_mode", no_vfo, 0, {"Locked"}, 1, true},
     {Op::quit, 'q', "quit", no_vfo, 0, {}, 0, true},
+    {Op::quit, 'Q', "quit", no_vfo, 0, {}, 0, true},
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -203,6 +207,7 @@ bool is_radio_set(Op op) {
     case Op::set_ptt:
     case Op::set_func:
     case Op::set_ctcss_tone:
+    case Op::set_ctcss_sql:
     case Op::set_rptr_shift:
     case Op::set_rptr_offs:
       return true;

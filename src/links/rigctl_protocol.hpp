@@ -55,6 +55,8 @@ enum class Op {
   get_func,
   set_ctcss_tone,
   get_ctcss_tone,
+  set_ctcss_sql,
+  get_ctcss_sql,
   set_rptr_shift,
   get_rptr_shift,
   set_rptr_offs,
@@ -69,6 +71,7 @@ enum class Op {
   dump_caps,
   dump_state,
   get_powerstat,
+  set_lock_mode,
   get_lock_mode,
   quit,
 };

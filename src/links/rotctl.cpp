@@ -44,6 +44,17 @@ double turned_into_limits(double azimuth, const Limits& limits) {
   return az;
 }
 
+// Elevation within the rotator's travel, to the tenth it is written in: one above
+// its top (a satellite overhead given as 95) points as high as the rotator goes
+// rather than being refused with every azimuth that follows.
+double fitted_elevation(double elevation, const Limits& limits) {
+  const double lowest = std::ceil(limits.min_el * 10) / 10;
+  const double highest = std::floor(limits.max_el * 10) / 10;
+  const double el = tenths(elevation);
+  if (!(lowest <= highest)) return el;
+  return std::clamp(el, lowest, highest) + 0.0;
+}
+
 // The code of a result line "RPRT n"; nothing for any other line.
 std::optional<int> result_code(std::string_view line) {
   constexpr std::string_view head = "RPRT ";
@@ -121,8 +132,11 @@ void take_line(Link& link, const std::string& line, Step& step) {
 std::optional<Position> position_of(std::string_view antenna_data) {
   const auto bar = antenna_data.find('|');
   if (bar == std::string_view::npos) return std::nullopt;
-  return Position{app::leading_number(antenna_data.substr(0, bar)),
-                  app::leading_number(antenna_data.substr(bar + 1))};
+  const std::string_view azimuth = antenna_data.substr(0, bar);
+  const std::string_view elevation = antenna_data.substr(bar + 1);
+  // An empty box is no elevation, not 0.
+  if (!app::starts_with_number(azimuth) || !app::starts_with_number(elevation)) return std::nullopt;
+  return Position{app::leading_number(azimuth), app::leading_number(elevation)};
 }
 
 std::optional<Limits> read_limits(const std::vector<std::string>& lines) {
@@ -138,7 +152,7 @@ std::optional<std::string> set_pos_command(Position p, const Limits& limits) {
   if (!std::isfinite(p.azimuth) || !std::isfinite(p.elevation) || p.elevation < 0)
     return std::nullopt;
   return "P " + degrees(turned_into_limits(p.azimuth, limits)) + " " +
-         degrees(tenths(p.elevation)) + "\n";
+         degrees(fitted_elevation(p.elevation, limits)) + "\n";
 }
 
 std::string error_text(int code) {
@@ -187,12 +201,17 @@ Step connected(Link& link) {
 }
 
 Step shown(Link& link, Position p) {
-  // A position below the horizon is not sent, and the rotator stays where the
-  // last one above it put it, after a reconnect too.
-  if (!set_pos_command(p, link.limits)) return {};
-  link.wanted = p;
+  noted(link, p);
   return send_next(link);
 }
+
+void noted(Link& link, Position p) {
+  // A position below the horizon is not sent, and the rotator stays where the
+  // last one above it put it, after a reconnect too.
+  if (set_pos_command(p, link.limits)) link.wanted = p;
+}
+
+Step send_wanted(Link& link) { return send_next(link); }
 
 Step received(Link& link, std::string_view bytes) {
   Step step;

@@ -26,7 +26,8 @@ struct Position {
 };
 
 // The two numbers of the antenna data (" 123| 45"), each read as a leading
-// number; nothing when the text holds no bar.
+// number; nothing when the text holds no bar or either side starts with no
+// number: a position is known only when both its halves are.
 std::optional<Position> position_of(std::string_view antenna_data);
 
 // How far the rotator turns, in degrees, as the daemon reports it. Until it
@@ -41,7 +42,8 @@ std::optional<Limits> read_limits(const std::vector<std::string>& lines);
 
 // "P 123.0 45.0\n": degrees to a tenth, as rotctl writes them, the azimuth
 // turned into 0..360 and then, for a rotator whose travel is given otherwise
-// (-180..180), into the same direction within its limits. Nothing when the
+// (-180..180), into the same direction within its limits; the elevation held
+// within the rotator's own (90 for one that stops there). Nothing when the
 // position is not to be sent: an elevation below the horizon, or no number.
 std::optional<std::string> set_pos_command(Position p, const Limits& limits);
 
@@ -71,8 +73,13 @@ struct Step {
 };
 
 Step connected(Link& link);
-// The antenna data shows a new position.
+// The antenna data shows a new position: it is sent at once.
 Step shown(Link& link, Position p);
+// The same, kept to be sent by send_wanted: the positions of one turn of the
+// event loop (a tracker's azimuth and elevation, two events) go out as one.
+void noted(Link& link, Position p);
+// The newest position goes out if nothing is awaited and it differs from the last sent.
+Step send_wanted(Link& link);
 Step received(Link& link, std::string_view bytes);
 // The connection is gone or could not be made; `why` as the socket tells it.
 Step lost(Link& link, const std::string& why);

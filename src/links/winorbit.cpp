@@ -6,9 +6,9 @@
 #include "app/text.hpp"
 #include "links/antenna.hpp"
 #include "links/link_boxes.hpp"
+#include "operating/arrangements.hpp"
 #include "operating/selection.hpp"
 #include "operating/tracking.hpp"
-#include "operating/arrangements.hpp"
 
 namespace kestrel::links {
 
@@ -47,7 +47,7 @@ void winorbit_failed(app::Kestrel& k, const std::string& reason) {
 // which would pass the blank on to the antenna data.
 void forget_link_values(app::Kestrel& k) {
   auto& d = k.frm_diagnostic;
-  for (Control* box : {&d.txt_winorbit_doppler, &d.txt_winorbit_el}) {
+  for (Control* box : {&d.txt_winorbit_doppler, &d.txt_winorbit_az, &d.txt_winorbit_el}) {
     auto action = std::move(box->on_change);
     box->on_change = nullptr;
     box->set_text("");
@@ -91,10 +91,13 @@ bool open_winorbit_links(app::Kestrel& k) {
   return k.dde_links.winorbit != nullptr;
 }
 
+// WinOrbit's azimuth and elevation are two items, and the first of a new link
+// comes before the other: a position is shown only once both are known.
 void antenna_from_winorbit(app::Kestrel& k) {
   auto& d = k.frm_diagnostic;
-  set_antenna_data(k, app::leading_number(d.txt_winorbit_az.text()),
-                   app::leading_number(d.txt_winorbit_el.text()));
+  const std::string &azimuth = d.txt_winorbit_az.text(), &elevation = d.txt_winorbit_el.text();
+  if (!app::starts_with_number(azimuth) || !app::starts_with_number(elevation)) return;
+  set_antenna_data(k, app::leading_number(azimuth), app::leading_number(elevation));
 }
 
 // The links' first values arrive one by one after the start, doppler before

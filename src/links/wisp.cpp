@@ -2,15 +2,15 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "radio/cat_link.hpp"
-#include "operating/frequencies.hpp"
-#include "operating/mode_buttons.hpp"
-#include "radio/modes.hpp"
 #include "links/antenna.hpp"
 #include "links/link_boxes.hpp"
+#include "operating/arrangements.hpp"
+#include "operating/frequencies.hpp"
+#include "operating/mode_buttons.hpp"
 #include "operating/selection.hpp"
 #include "operating/tracking.hpp"
-#include "operating/arrangements.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/modes.hpp"
 
 namespace kestrel::links {
 

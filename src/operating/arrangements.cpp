@@ -1,13 +1,13 @@
 #include "operating/arrangements.hpp"
 
 #include "features/aqs_switch.hpp"
-#include "operating/keypad.hpp"
 #include "features/repeater.hpp"
-#include "radio/cat_link.hpp"
 #include "operating/frequencies.hpp"
-#include "radio/ft736.hpp"
+#include "operating/keypad.hpp"
 #include "operating/mode_buttons.hpp"
 #include "operating/tracking.hpp"
+#include "radio/cat_link.hpp"
+#include "radio/ft736.hpp"
 
 namespace kestrel::operating {
 

@@ -4,8 +4,9 @@
 
 #include "app/messages.hpp"
 #include "app/text.hpp"
-#include "operating/quick_tune.hpp"
 #include "operating/memory_recall.hpp"
+#include "operating/quick_tune.hpp"
+#include "radio/frequency.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::operating {
@@ -96,9 +97,14 @@ void keypad_enter(app::Kestrel& k) {
     return;
   }
   const double mhz = app::leading_number(text);
+  const bool receive = st.keypad_target != "TX";
+  // The entry stays for correction; the display and tuning stay on the radio's frequency.
+  if (std::optional<std::string> why = radio::tuning_refusal(k, mhz, !receive)) {
+    radio::tell_refusal(k, "Keypad: \"" + st.keypad_entry + "\"", *why);
+    return;
+  }
   k.frm_main.txt_status.set_caption("Keypad");
   k.frm_keypad.lbl_freq.set_caption("OK");
-  const bool receive = st.keypad_target != "TX";
   if (!full_duplex(k) && receive) update_band_freq(k, text);
   if (receive)
     tune_receive(k, mhz);

@@ -29,7 +29,9 @@ void keypad_ask(app::Kestrel& k);
 void keypad_toggle_target(app::Kestrel& k);
 
 // Sends the entry to its target and empties it. An empty entry does nothing; an
-// entry that is not a number is refused with a message and nothing is sent.
+// entry that is not a number is refused with a message, one outside the
+// installed bands on the status line; either stays for correction, and nothing
+// is sent.
 void keypad_enter(app::Kestrel& k);
 
 // frm_keypad, options_show_keypad and the double clicks on the frequency displays.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
@@ -10,8 +11,9 @@
 #include "features/repeater.hpp"
 #include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
-#include "radio/ft736.hpp"
 #include "operating/mode_buttons.hpp"
+#include "radio/frequency.hpp"
+#include "radio/ft736.hpp"
 #include "storage/memory.hpp"
 
 namespace kestrel::operating {
@@ -56,16 +58,30 @@ void send_memory(app::Kestrel& k, const storage::Memory& mem) {
 
 }  // namespace
 
-void recall_memory(app::Kestrel& k) {
-  auto& st = k.st;
+std::optional<storage::Memory> memory_to_recall(app::Kestrel& k) {
+  const auto& st = k.st;
   std::string why;
   std::optional<storage::Memory> read =
       storage::read_memory(st.mem_selection, st.field_separator, why);
   if (!read) {
     app::error_print_timed(k, " Memory not recalled, " + why + ": " + st.mem_selection);
-    return;
+    return std::nullopt;
   }
-  const storage::Memory& mem = *read;
+  const double mhz = read->rx_freq_mhz;
+  if (std::optional<std::string> refused =
+          radio::receive_refusal(k, mhz, radio::band_needs_converter(mhz))) {
+    radio::tell_refusal(k, "Memory \"" + read->name + "\"", *refused);
+    return std::nullopt;
+  }
+  return read;
+}
+
+void recall_memory(app::Kestrel& k) {
+  if (std::optional<storage::Memory> mem = memory_to_recall(k)) recall_memory(k, *mem);
+}
+
+void recall_memory(app::Kestrel& k, const storage::Memory& mem) {
+  auto& st = k.st;
   k.frm_diagnostic.txt_repeater_selection.set_text(st.mem_selection);
 
   st.rx_freq_mhz = mem.rx_freq_mhz;
@@ -146,16 +162,9 @@ void save_memory(app::Kestrel& k) {
 
 void load_memory_list(app::Kestrel& k) {
   auto& w = k.frm_repeater;
-  std::optional<std::string> content = k.svc.files.read(storage::memory_file);
-  // No memory.dat yet is an empty list; one that is there but cannot be read
-  // is said, with the reason when it is refused (too large, not a plain file).
-  if (!content) {
-    const std::string refused = k.svc.files.refusal(storage::memory_file);
-    if (!refused.empty())
-      app::error_print_timed(k, " memory.dat cannot be used: " + refused);
-    else if (k.svc.files.exists(storage::memory_file))
-      app::error_print_timed(k, " Cannot read " + k.svc.files.path_of(storage::memory_file));
-  }
+  // No memory.dat yet is an empty list; one that is there but cannot be used
+  // is said with the reason.
+  std::optional<std::string> content = app::read_data_file(k, storage::memory_file);
   w.cbo_repeater.set_items(content ? storage::memory_lines(*content) : std::vector<std::string>{});
   w.cbo_repeater.set_caption(ui::RepeaterWindow::prompt_text);
   w.cmd_repeater_ok.set_enabled(false);

@@ -3,14 +3,21 @@
 // state as a new line. The program only ever appends to memory.dat.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/kestrel.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::operating {
 
-// Applies mem_selection to the radio. A line that cannot be read is reported on
-// the error window with the line, and nothing is changed or sent.
+// The memory of mem_selection when it can be recalled: the line reads, and its
+// frequency lies in a band the configuration installs (memories are recalled in
+// terrestrial operation). Otherwise the reason is told, and nothing.
+std::optional<storage::Memory> memory_to_recall(app::Kestrel& k);
+// Applies a memory read by memory_to_recall to the radio.
+void recall_memory(app::Kestrel& k, const storage::Memory& mem);
+// Both: mem_selection applied to the radio, or nothing changed or sent.
 void recall_memory(app::Kestrel& k);
 // Stores a frequency into the band-return slot of its band (13 cm has none).
 void update_band_freq(app::Kestrel& k, const std::string& freq_text);

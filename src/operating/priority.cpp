@@ -1,8 +1,8 @@
 #include "operating/priority.hpp"
 
-#include "operating/quick_tune.hpp"
-#include "operating/mode_buttons.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/mode_buttons.hpp"
+#include "operating/quick_tune.hpp"
 
 namespace kestrel::operating {
 

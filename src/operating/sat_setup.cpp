@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_files.hpp"
 #include "app/text.hpp"
 #include "operating/selection.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 // none. A line of blanks is as empty as an empty one: it cannot be a selection.
 std::vector<std::string> satdata_lines(app::Kestrel& k) {
   std::vector<std::string> lines;
-  std::optional<std::string> text = k.svc.files.read(satdata_file);
+  std::optional<std::string> text = app::read_data_file(k, satdata_file);
   if (!text) return lines;
   for (std::string& line : app::lines_of(*text))
     if (!app::is_comment(line) && !app::trim(line).empty()) lines.push_back(std::move(line));

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/text.hpp"
-#include "operating/quick_tune.hpp"
 #include "operating/frequencies.hpp"
+#include "operating/quick_tune.hpp"
 
 namespace kestrel::operating {
 

@@ -6,10 +6,10 @@
 #include "app/text.hpp"
 #include "features/ctcss.hpp"
 #include "features/parallel_port.hpp"
+#include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/mode_buttons.hpp"
 #include "operating/tracking.hpp"
-#include "operating/arrangements.hpp"
 
 namespace kestrel::operating {
 

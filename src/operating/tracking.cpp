@@ -5,9 +5,9 @@
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/repeater.hpp"
-#include "radio/cat_link.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/tuning.hpp"
+#include "radio/cat_link.hpp"
 
 namespace kestrel::operating {
 

@@ -1,5 +1,10 @@
 #include "platform/dir_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -7,11 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include <time.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_checks.hpp"
 
 namespace kestrel::platform {
 
@@ -29,6 +30,46 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 std::string reason() { return std::strerror(errno); }
+
+// A symbolic link another user made: never followed to write, since it could
+// lead anywhere its maker chose.
+bool foreign_link(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !owned_by_us(st);
+}
+
+// The file opened to append to, or nothing with `error` set. Something that is
+// not a plain file is refused before it is opened (opening a device acts on
+// it), and the open does not wait for a pipe's reader; another user's link is
+// not followed.
+std::FILE* open_appending(const fs::path& target, std::string& error) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = "cannot open " + target.string() + ": it is " + not_a_file(st) + ", not a file";
+    return nullptr;
+  }
+  const bool theirs = foreign_link(target);
+  const int fd = ::open(
+      target.c_str(),
+      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (theirs ? O_NOFOLLOW : 0),
+      0666);
+  if (fd < 0) {
+    error = "cannot open " + target.string() + ": " +
+            (theirs ? "it is another user's symbolic link, which is not followed" : reason());
+    return nullptr;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "cannot open " + target.string() + ": it is not a file";
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "ab");
+  if (!f) {
+    error = "cannot open " + target.string() + ": " + reason();
+    ::close(fd);
+  }
+  return f;
+}
 
 class StdioAppend : public AppendFile {
  public:
@@ -64,60 +105,44 @@ fs::path DirFiles::resolve(const std::string& name) const {
 
 std::string DirFiles::path_of(const std::string& name) const { return resolve(name).string(); }
 
+std::string DirFiles::foreign(const fs::path& p) const {
+  struct stat entry {};
+  if (::lstat(p.c_str(), &entry) != 0 || owned_by_us(entry)) return {};
+  struct stat dir {};
+  const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  if (::stat(parent.c_str(), &dir) != 0 || only_ours_to_write(dir)) return {};
+  return p.string() + " belongs to another user (uid " + std::to_string(entry.st_uid) +
+         ") in a directory other users can write; it is not read";
+}
+
 std::optional<std::string> DirFiles::read(const std::string& name) const {
-  fs::path p = resolve(name);
-  // Non-blocking, so that a named pipe under the name cannot hold the program up
-  // before the check below turns it away.
-  int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uintmax_t>(st.st_size) > max_data_file_bytes) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[8192];
-  bool failed = false;
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-    // Grown past the limit while being read: refused like a file that large.
-    if (out.size() > max_data_file_bytes) {
-      failed = true;
-      break;
-    }
-  }
-  ::close(fd);
-  if (failed) return std::nullopt;
-  return out;
+  const fs::path p = resolve(name);
+  if (!foreign(p).empty()) return std::nullopt;
+  return read_checked(p).text;
 }
 
 std::string DirFiles::refusal(const std::string& name) const {
-  fs::path p = resolve(name);
+  const fs::path p = resolve(name);
+  if (std::string theirs = foreign(p); !theirs.empty()) return theirs;
+  return read_refusal(p);
+}
+
+std::vector<std::string> DirFiles::trust_warnings() const {
+  std::vector<std::string> said;
   struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) {
-    struct stat link {};
-    if (errno == ENOENT && ::lstat(p.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-      return p.string() + " is a symbolic link to a file that is not there";
-    return {};
+  if (::stat(dir_.c_str(), &st) != 0) return said;
+  if (!only_ours_to_write(st))
+    said.push_back("The data directory " + dir_.string() + " can be written by other users (" +
+                   writers_text(st) +
+                   "): files in it that are not yours are not read, nor their links saved through");
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+    const fs::path& p = entry.path();
+    if (p.filename().string().starts_with(".") || !foreign(p).empty()) continue;
+    if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !only_ours_to_write(st))
+      said.push_back(p.string() + " can be written by other users (" + writers_text(st) + ")");
   }
-  const std::string what = S_ISDIR(st.st_mode)    ? "a directory"
-                           : S_ISFIFO(st.st_mode) ? "a named pipe (FIFO)"
-                           : S_ISCHR(st.st_mode)  ? "a character device"
-                           : S_ISBLK(st.st_mode)  ? "a block device"
-                           : S_ISSOCK(st.st_mode) ? "a socket"
-                           : S_ISREG(st.st_mode)  ? ""
-                                                  : "not a plain file";
-  if (!what.empty()) return p.string() + " is " + what + ", not a file";
-  if (static_cast<std::uintmax_t>(st.st_size) > max_data_file_bytes)
-    return p.string() + " is " + std::to_string(st.st_size) +
-           " bytes, more than the 16 MiB a data file may hold; it is not read";
-  return {};
+  return said;
 }
 
 std::optional<FileStamp> DirFiles::stamp(const std::string& name) const {
@@ -180,7 +205,7 @@ fs::path DirFiles::written_path(const std::string& name) const {
   // chain; a loop ends here and fails at the write.
   for (int hop = 0; hop < 40; ++hop) {
     std::error_code ec;
-    if (!fs::is_symlink(p, ec)) break;
+    if (!fs::is_symlink(p, ec) || foreign_link(p)) break;
     fs::path to = fs::read_symlink(p, ec);
     if (ec) break;
     p = to.is_absolute() ? to : p.parent_path() / to;
@@ -199,16 +224,20 @@ bool DirFiles::write_bytes(std::FILE* f, const std::string& bytes) {
 
 std::string DirFiles::replace(const std::string& name, const std::string& content) {
   // Renaming over a link would put a plain file in its place and leave the
-  // operator's real file behind unchanged.
+  // operator's real file behind unchanged. Another user's link is the
+  // exception: what it points to was never the operator's choice, so the name
+  // itself takes the file.
   fs::path target = written_path(name);
   std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return "cannot create a temporary file in " + target.parent_path().string() + ": " + reason();
-  // Keep the old file's permissions where it had any; mkstemp makes 0600.
+  // Keep the old file's permissions where it had any; mkstemp makes 0600. A
+  // link of another user's, replaced here, gives none of its target's.
   std::error_code ec;
-  auto perms = fs::exists(target, ec) ? fs::status(target, ec).permissions()
-                                      : fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::group_read | fs::perms::others_read;
+  const fs::file_status old = fs::symlink_status(target, ec);
+  auto perms = fs::is_regular_file(old) ? old.permissions()
+                                        : fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read;
   ::fchmod(fd, static_cast<mode_t>(perms));
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
@@ -237,8 +266,9 @@ std::string DirFiles::append(const std::string& name, const std::string& content
   fs::path target = resolve(name);
   std::error_code ec;
   const bool existed = fs::exists(target, ec);
-  std::FILE* f = std::fopen(target.c_str(), "ab");
-  if (!f) return "cannot open " + target.string() + ": " + reason();
+  std::string error;
+  std::FILE* f = open_appending(target, error);
+  if (!f) return error;
   // Unbuffered, so that after a failed write nothing is left to go out at the
   // close and the file can be cut back to what it held.
   std::setvbuf(f, nullptr, _IONBF, 0);
@@ -261,11 +291,8 @@ std::string DirFiles::append(const std::string& name, const std::string& content
 
 std::unique_ptr<AppendFile> DirFiles::open_append(const std::string& name, std::string& error) {
   fs::path target = resolve(name);
-  std::FILE* f = std::fopen(target.c_str(), "ab");
-  if (!f) {
-    error = "cannot open " + target.string() + ": " + reason();
-    return nullptr;
-  }
+  std::FILE* f = open_appending(target, error);
+  if (!f) return nullptr;
   return std::make_unique<StdioAppend>(f);
 }
 

@@ -30,6 +30,11 @@ class SerialPort {
   // Opens port N (1 to 4) or the device chosen on the command line. On failure
   // returns false and leaves the reason in error().
   virtual bool open(int port_number) = 0;
+  // Takes the line the operator has chosen while running (Setup, Comm Port):
+  // `device`, or port N's when `device` is empty, in place of the one in use.
+  // As open(): false with the reason in error(), and the line is then taken
+  // up as soon as it is there (on_restored).
+  virtual bool reopen(const std::string& device, int port_number) = 0;
   virtual bool is_open() const = 0;
   virtual std::string device() const = 0;
   virtual std::string error() const = 0;
@@ -75,6 +80,8 @@ class SerialDevices {
   // The serial devices present now to choose from, the stable names under
   // /dev/serial/by-id first.
   virtual std::vector<std::string> present() const = 0;
+  // Where the saved path is kept (the settings file's path).
+  virtual std::string where() const = 0;
 };
 
 // The pacing pause in front of a CAT frame, timed by the event loop so that
@@ -95,6 +102,10 @@ class Prompts {
   virtual std::string input_box(const std::string& prompt, const std::string& title,
                                 const std::string& preset) = 0;
   virtual void message_box(const std::string& text, const std::string& title) = 0;
+  // A message box with, beside its OK, a button that opens `file` (a document
+  // on this system) in the desktop's own viewer.
+  virtual void message_box_opening(const std::string& text, const std::string& title,
+                                   const std::string& file) = 0;
   // Empty when cancelled.
   virtual std::string open_file(const std::string& title, const std::string& preset) = 0;
   virtual void beep() = 0;
@@ -120,6 +131,9 @@ class Environment {
  public:
   virtual ~Environment() = default;
   virtual std::optional<std::string> get(const std::string& name) const = 0;
+  // The README that came with this program, where it is on this system;
+  // empty when it is not there.
+  virtual std::string readme_file() const = 0;
 };
 
 // A file held open for appending (the S-meter log).
@@ -152,13 +166,18 @@ struct FileStamp {
 class DataFiles {
  public:
   virtual ~DataFiles() = default;
-  // The whole file, or nothing when it is missing, unreadable, not a plain file
-  // or larger than max_data_file_bytes.
+  // The whole file, or nothing when it is missing, unreadable, not a plain file,
+  // larger than max_data_file_bytes, or another user's in a directory other
+  // users can write.
   virtual std::optional<std::string> read(const std::string& name) const = 0;
   // Why the name cannot be read although something stands under it, naming the
-  // file and what it is ("... is a directory", "... is 104857600 bytes ...");
-  // empty when it is a plain file within bounds or nothing is there.
+  // file and what it is ("... is a directory", "... is 104857600 bytes ...",
+  // "... cannot be read: Permission denied", a link to nothing, another
+  // user's file); empty when it can be read or nothing is there.
   virtual std::string refusal(const std::string& /*name*/) const { return {}; }
+  // What the operator must know at start about who else can write here: the
+  // directory, when other users can write it, and each file in it they can.
+  virtual std::vector<std::string> trust_warnings() const { return {}; }
   // The file's size and modification time; nothing when it is not a plain file.
   virtual std::optional<FileStamp> stamp(const std::string& /*name*/) const { return std::nullopt; }
   // Removes the temporary files a rewrite of `name` left behind when the program

@@ -11,6 +11,18 @@ void mark_diagnostics_shown(app::Kestrel& k, bool shown) {
   k.frm_main.menu_maint_hide.set_checked(!shown);
 }
 
+// The documented words, then where the documentation really is on this
+// system, with a button that opens the README when there is one.
+void show_documentation(app::Kestrel& k) {
+  std::string text =
+      "The documentation for this program is contained in the file FT736.DOC. "
+      "(MS/WORD source format)\n\nOn this system: the manual page (man kestrel)";
+  const std::string readme = k.svc.env.readme_file();
+  if (readme.empty()) return app::message_box(k, text + ".");
+  text += " and the README, " + readme + ".";
+  k.svc.prompts.message_box_opening(text, app::program_title, readme);
+}
+
 }  // namespace
 
 void diagnostics_show(app::Kestrel& k) {
@@ -43,11 +55,7 @@ void wire_maintenance(app::Kestrel& k) {
 void wire_help_menu(app::Kestrel& k) {
   auto& m = k.frm_main;
   m.menu_help_about.on_click = [&k] { k.frm_intro.show(); };
-  m.menu_help_docs.on_click = [&k] {
-    app::message_box(k,
-                     "The documentation for this program is contained in the file FT736.DOC. "
-                     "(MS/WORD source format)");
-  };
+  m.menu_help_docs.on_click = [&k] { show_documentation(k); };
   m.menu_help_author.on_click = [&k] {
     app::message_box(k,
                      "KESTREL is written and looked after by the KESTREL developers, callsign "

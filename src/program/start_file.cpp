@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "links/event_timer.hpp"
-#include "operating/selection.hpp"
 #include "links/winorbit.hpp"
 #include "links/wisp.hpp"
-#include "operating/memory_recall.hpp"
-#include "storage/memory.hpp"
 #include "operating/arrangements.hpp"
+#include "operating/memory_recall.hpp"
+#include "operating/selection.hpp"
+#include "storage/memory.hpp"
 
 namespace kestrel::program {
 
@@ -61,21 +62,18 @@ void start_satellite(app::Kestrel& k, const std::string& selection,
 void start_memory(app::Kestrel& k, const std::string& memory) {
   k.st.mem_selection = memory;
   k.st.sat_selection.clear();
+  const std::optional<storage::Memory> mem = operating::memory_to_recall(k);
+  if (!mem) return;
   operating::normal_operation(k);
-  operating::recall_memory(k);
+  operating::recall_memory(k, *mem);
 }
 
 }  // namespace
 
 void apply_start_file(app::Kestrel& k) {
-  platform::DataFiles& files = k.svc.files;
-  if (!files.exists(start_file_name)) return;
-  std::optional<std::string> text = files.read(start_file_name);
-  if (!text) {
-    app::error_print_timed(k, " startcfg.dat cannot be read (" + files.path_of(start_file_name) +
-                                  "); the start-up file is ignored");
-    return;
-  }
+  // No file is the usual start; one that cannot be used is said and ignored.
+  std::optional<std::string> text = app::read_data_file(k, start_file_name);
+  if (!text) return;
   Items items(*text);
   // Only comments: the file is there, every choice in it switched off.
   std::optional<std::string> keyword = items.next();

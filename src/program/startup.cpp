@@ -1,23 +1,24 @@
 #include "program/startup.hpp"
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 #include "features/aqs.hpp"
 #include "features/aqs_switch.hpp"
 #include "features/ctcss.hpp"
 #include "features/link_status.hpp"
-#include "features/repeater.hpp"
 #include "features/parallel_port.hpp"
+#include "features/repeater.hpp"
 #include "features/smeter_display.hpp"
 #include "features/smeter_log.hpp"
 #include "features/watchdog.hpp"
-#include "radio/cat_link.hpp"
+#include "links/winorbit.hpp"
+#include "operating/arrangements.hpp"
 #include "operating/frequencies.hpp"
 #include "operating/mode_buttons.hpp"
-#include "links/winorbit.hpp"
-#include "storage/config.hpp"
 #include "program/start_file.hpp"
-#include "operating/arrangements.hpp"
+#include "radio/cat_link.hpp"
+#include "storage/config.hpp"
 
 namespace kestrel::program {
 
@@ -183,6 +184,8 @@ void start_program(app::Kestrel& k) {
   k.starting = true;
   k.frm_intro.show();
   k.frm_main.show();
+  // Before any file is read: what follows may be refused for it.
+  app::tell_who_can_write_the_data(k);
   load_main_window(k);
   k.frm_intro.hide();
   k.starting = false;

@@ -54,6 +54,11 @@ struct Parser {
                              "Let Hamlib programs drive the radio over the rigctld protocol "
                              "on PORT (on 127.0.0.1 unless HOST is given).",
                              "[HOST:]PORT"};
+  QCommandLineOption rigctld_all_users{
+      "rigctld-allow-all-local-users",
+      "Let every account on this machine use the --rigctld server, as Hamlib's rigctld does. "
+      "Warning: any local user can then tune the radio and key the transmitter. Without it "
+      "a loopback server takes only this account's clients."};
   QCommandLineOption headless{"headless",
                               "No windows (no display needed): every message box is a line on "
                               "standard error, answered as it would be by default. The radio "
@@ -71,7 +76,8 @@ struct Parser {
     p.setApplicationDescription("Control program for the Yaesu FT-736R transceiver.");
     // "-platform offscreen" is one of Qt's own options, not -p -l -a ...
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, rotctld, parport, headless});
+    p.addOptions({device, data_dir, simulate, trace_cat, rigctld, rigctld_all_users, rotctld,
+                  parport, headless});
     for (const QtOwn& o : qt_own_options) {
       QCommandLineOption own(QString::fromLatin1(o.name));
       if (o.takes_value) own.setValueName("VALUE");
@@ -125,6 +131,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   o.simulate = parser.p.isSet(parser.simulate);
   o.trace_cat = parser.p.isSet(parser.trace_cat);
   o.headless = parser.p.isSet(parser.headless);
+  o.rigctld_allow_all_local_users = parser.p.isSet(parser.rigctld_all_users);
   // Qt's own, read only to tell before Qt starts whether the windows have a display.
   o.platform = parser.p.value(QStringLiteral("platform")).toStdString();
   o.x_display = parser.p.value(QStringLiteral("display")).toStdString();

@@ -34,6 +34,19 @@ QString examples_dir() {
   return {};
 }
 
+QString readme_file() {
+  const QString bin = QCoreApplication::applicationDirPath();
+#ifdef KESTREL_BUILD_TREE
+  if (QDir(bin) == QDir(QStringLiteral(KESTREL_BUILD_TREE)) &&
+      QFileInfo::exists(QStringLiteral(KESTREL_SOURCE_README)))
+    return QStringLiteral(KESTREL_SOURCE_README);
+#endif
+  const QString installed =
+      QDir::cleanPath(bin + QStringLiteral("/../share/doc/kestrel/README.md"));
+  if (QFileInfo::exists(installed)) return installed;
+  return {};
+}
+
 Seeding seed_data_dir(const QString& dir, const QString& examples) {
   Seeding s;
   if (QFileInfo::exists(dir)) return s;

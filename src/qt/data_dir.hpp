@@ -17,6 +17,10 @@ QString choose_data_dir(const std::string& option, const QString& env_value);
 // its build tree, the source tree's examples/. Empty when there are none.
 QString examples_dir();
 
+// The README that comes with this kestrel, found as the examples are: the
+// installed share/doc/kestrel/README.md, or the source tree's. Empty when there is none.
+QString readme_file();
+
 struct Seeding {
   bool made = false;   // the directory was missing and has been made
   int copied = 0;      // example files copied into it

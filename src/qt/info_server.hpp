@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "links/dde_info.hpp"
 #include "app/kestrel.hpp"
+#include "links/dde_info.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/view.hpp"
 

@@ -14,8 +14,9 @@ namespace kestrel::qt {
 
 class LazyViews {
  public:
-  // Takes the dispatcher's before_sync.
-  LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher);
+  // Takes the dispatcher's before_sync. Every window but `main` belongs to
+  // `main`: it opens over it, centred.
+  LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher, const ui::Window& main);
   LazyViews(const LazyViews&) = delete;
   LazyViews& operator=(const LazyViews&) = delete;
 
@@ -25,6 +26,7 @@ class LazyViews {
   void make_needed();
 
   Dispatcher& dispatcher_;
+  const ui::Window& main_;
   std::vector<ui::Window*> windows_;
   std::vector<std::unique_ptr<View>> views_;  // in the order of windows_, null until made
 };

@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 namespace kestrel::qt {
 
-int to_px(int twips) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / twips_per_pixel));
+int to_px(int twips) { return to_px(twips, 1.0); }
+
+int to_px(int twips, double scale) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) * scale / twips_per_pixel));
 }
 
-QFont control_font(int points, bool strike_through) {
+QFont control_font(int points, bool strike_through, double scale) {
   // The layout was drawn for a narrow sans serif; fonts with Arial's or
   // Helvetica's widths keep the captions inside their frames. Any sans serif will do.
   QFont f;
@@ -20,7 +23,7 @@ QFont control_font(int points, bool strike_through) {
   f.setStyleHint(QFont::SansSerif);
   const double pt = points > 0 ? points : default_points;
   // A point is 20 twips.
-  f.setPixelSize(static_cast<int>(std::lround(pt * 20.0 / twips_per_pixel)));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(pt * 20.0 * scale / twips_per_pixel))));
   f.setStrikeOut(strike_through);
   return f;
 }

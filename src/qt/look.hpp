@@ -18,8 +18,11 @@ inline constexpr int twips_per_pixel = 12;
 inline constexpr double default_points = 8.25;
 
 int to_px(int twips);
-// The sans-serif font at the given size (0: the default size), scaled like the layout.
-QFont control_font(int points, bool strike_through = false);
+// The same at a window's own scale (a window drawn smaller to fit its screen).
+int to_px(int twips, double scale);
+// The sans-serif font at the given size (0: the default size), scaled like the
+// layout and by the window's own scale.
+QFont control_font(int points, bool strike_through = false, double scale = 1.0);
 // Packed RGB (red in the low byte) as a QColor. `fallback` stands in for
 // colour::none; the palette's window colour for colour::window_background.
 QColor to_qcolor(ui::Rgb c, const QColor& fallback);

@@ -20,28 +20,28 @@
 
 #include "app/kestrel.hpp"
 #include "app/messages.hpp"
-#include "program/startup.hpp"
-#include "program/wiring.hpp"
 #include "platform/dir_files.hpp"
 #include "platform/ppdev_port.hpp"
-#include "radio/cat_link.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "qt/command_line.hpp"
+#include "qt/control_timer.hpp"
 #include "qt/data_dir.hpp"
 #include "qt/display_check.hpp"
-#include "qt/control_timer.hpp"
 #include "qt/info_server.hpp"
 #include "qt/instance_lock.hpp"
+#include "qt/lazy_views.hpp"
 #include "qt/local_dde.hpp"
 #include "qt/look.hpp"
 #include "qt/pacer.hpp"
 #include "qt/platform_services.hpp"
 #include "qt/rigctld_server.hpp"
-#include "qt/serial_devices.hpp"
 #include "qt/rotctld_client.hpp"
+#include "qt/serial_devices.hpp"
 #include "qt/serial_port.hpp"
 #include "qt/sim_state_window.hpp"
 #include "qt/view.hpp"
-#include "qt/lazy_views.hpp"
+#include "radio/cat_link.hpp"
 
 namespace {
 
@@ -162,13 +162,16 @@ struct MachineServices {
 };
 
 // A radio another KESTREL drives is not shared: this one says who has it and ends.
+// A device chosen later in Setup, Comm Port is only refused: the program goes on.
 void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app::Kestrel& k,
-                     platform::Prompts& prompts, bool headless, int& exit_code) {
+                     platform::Prompts& prompts, bool headless, int& exit_code,
+                     const bool& started) {
   auto* line = dynamic_cast<qt::QtSerialPort*>(&serial);
   if (!line) return;
-  line->claim = [&locks, &k, &prompts, headless, &exit_code](const std::string& device) {
+  line->claim = [&locks, &k, &prompts, headless, &exit_code, &started](const std::string& device) {
     const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
     if (lock_taken(r, prompts, headless)) return std::string{};
+    if (started) return r.message;
     exit_code = 1;
     program::close_main_window(k);
     return r.message;
@@ -230,10 +233,12 @@ Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::Seria
     screen.timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
     return screen;
   }
-  screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher);
+  screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher, k.frm_main);
   screen.sim_window = qt::make_sim_state_window(serial);
-  if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view)
+  if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view) {
+    qt::make_room_beside(*main_view, *screen.sim_window);
     qt::show_beside(*screen.sim_window, *main_view->top());
+  }
   return screen;
 }
 
@@ -268,9 +273,13 @@ int run(const qt::Options& options, int& argc, char** argv) {
   program::wire_all(k);
   if (const std::string said = qt::seeding_message(data_dir, examples, seeding); !said.empty())
     app::tell_operator(k, said);
+  if (const std::string why = machine.devices.refusal(); !why.empty())
+    app::tell_operator(
+        k, "kestrel.conf cannot be used: " + why + "; no serial device saved in Setup is known");
 
   int exit_code = 0;
-  guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code);
+  bool started = false;
+  guard_the_radio(*machine.serial, locks, k, *prompts, options.headless, exit_code, started);
 
   qt::Dispatcher dispatcher;
   dispatcher.sync_once_a_frame = true;
@@ -285,7 +294,13 @@ int run(const qt::Options& options, int& argc, char** argv) {
                    [&dispatcher, &k] { dispatcher.run([&k] { radio::give_up_the_end(k); }); });
   dispatcher.after_event = EndOfEvent{k, exit_code, rotctld, errors_echoed, drain_bound};
   auto* windowed_prompts = dynamic_cast<qt::QtPrompts*>(prompts.get());
-  if (windowed_prompts) windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
+  if (windowed_prompts) {
+    windowed_prompts->before_events = [&dispatcher] { dispatcher.sync_all(); };
+    windowed_prompts->main_window = [&dispatcher, &k]() -> QWidget* {
+      const qt::View* main_view = dispatcher.view_of(k.frm_main);
+      return main_view ? main_view->top() : nullptr;
+    };
+  }
   // Every frame leaves from an event of its own, so what it changes is drawn
   // and an end waiting for it is noticed.
   machine.pacer.deliver = [&dispatcher](const std::function<void()>& call) {
@@ -315,9 +330,12 @@ int run(const qt::Options& options, int& argc, char** argv) {
   });
 
   dispatcher.run([&k] { program::start_program(k); });
+  started = true;
   if (k.ended && radio::cat_idle(k)) return exit_code;
   std::unique_ptr<qt::RigctldServer> rigctld;
-  if (!options.rigctld.empty()) rigctld = qt::start_rigctld(k, dispatcher, options.rigctld);
+  if (!options.rigctld.empty())
+    rigctld =
+        qt::start_rigctld(k, dispatcher, options.rigctld, options.rigctld_allow_all_local_users);
   if (!options.rotctld.empty()) rotctld = qt::start_rotctld(k, dispatcher, options.rotctld);
   return QCoreApplication::exec();
 }

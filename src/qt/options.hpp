@@ -14,6 +14,8 @@ struct Options {
   std::string rigctld;   // --rigctld [HOST:]PORT
   std::string rotctld;   // --rotctld [HOST:]PORT: the rotator daemon the antenna data goes to
   std::string parport;   // --parport DEVICE: the parallel-port device whatever the address
+  // --rigctld-allow-all-local-users: a loopback server serves every local account, not only ours
+  bool rigctld_allow_all_local_users = false;
   std::string platform;   // -platform NAME, Qt's own: the platform plugin
   std::string x_display;  // -display NAME, Qt's own: the X display
 };

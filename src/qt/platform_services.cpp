@@ -5,16 +5,21 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QUrl>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/messages.hpp"
+#include "qt/data_dir.hpp"
 
 namespace kestrel::qt {
 
@@ -22,9 +27,13 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QWidget* dialog_parent() { return QApplication::activeWindow(); }
-
 }  // namespace
+
+// A box opens over the window the operator is in, else over the main window.
+QWidget* QtPrompts::dialog_parent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return main_window ? main_window() : nullptr;
+}
 
 std::string QtPrompts::input_box(const std::string& prompt, const std::string& title,
                                  const std::string& preset) {
@@ -41,6 +50,18 @@ void QtPrompts::message_box(const std::string& text, const std::string& title) {
   if (before_events) before_events();
   QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
   box.exec();
+}
+
+void QtPrompts::message_box_opening(const std::string& text, const std::string& title,
+                                    const std::string& file) {
+  if (ended_) return;
+  if (before_events) before_events();
+  QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
+  const QString name = QFileInfo(qs(file)).fileName();
+  QPushButton* open = box.addButton("Open " + name, QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  if (box.clickedButton() == open) QDesktopServices::openUrl(QUrl::fromLocalFile(qs(file)));
 }
 
 std::string QtPrompts::open_file(const std::string& title, const std::string& preset) {
@@ -104,6 +125,11 @@ void StderrPrompts::message_box(const std::string& text, const std::string& titl
   say_prompt(title, text, "OK");
 }
 
+void StderrPrompts::message_box_opening(const std::string& text, const std::string& title,
+                                        const std::string&) {
+  say_prompt(title, text, "OK");
+}
+
 std::string StderrPrompts::open_file(const std::string& title, const std::string& preset) {
   std::string chosen;
   if (!preset.empty())
@@ -148,6 +174,8 @@ std::optional<std::string> QtEnvironment::get(const std::string& name) const {
   if (!v) return std::nullopt;
   return std::string(v);
 }
+
+std::string QtEnvironment::readme_file() const { return qt::readme_file().toStdString(); }
 
 std::string QtProcessStarter::start(const std::string& command_line, int) {
   QStringList words = QProcess::splitCommand(qs(command_line));

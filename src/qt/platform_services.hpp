@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 #include "platform/services.hpp"
 
 namespace kestrel::qt {
@@ -19,6 +21,8 @@ class QtPrompts : public platform::Prompts {
   std::string input_box(const std::string& prompt, const std::string& title,
                         const std::string& preset) override;
   void message_box(const std::string& text, const std::string& title) override;
+  void message_box_opening(const std::string& text, const std::string& title,
+                           const std::string& file) override;
   std::string open_file(const std::string& title, const std::string& preset) override;
   void beep() override;
   void do_events() override;
@@ -26,12 +30,16 @@ class QtPrompts : public platform::Prompts {
   // Run before a dialog opens and before pending events are let through, so the
   // windows show what the model holds (the main program syncs every view here).
   std::function<void()> before_events;
+  // The window a box belongs to when no window of the program is active: it
+  // opens centred over it.
+  std::function<QWidget*()> main_window;
 
   // The program is ending: an open dialog is closed as if cancelled, and later
   // ones are not shown (each answers as cancelled).
   void end();
 
  private:
+  QWidget* dialog_parent() const;
   QString file_dir_;
   bool ended_ = false;
 };
@@ -47,6 +55,8 @@ class StderrPrompts : public platform::Prompts {
   std::string input_box(const std::string& prompt, const std::string& title,
                         const std::string& preset) override;
   void message_box(const std::string& text, const std::string& title) override;
+  void message_box_opening(const std::string& text, const std::string& title,
+                           const std::string& file) override;
   std::string open_file(const std::string& title, const std::string& preset) override;
   void beep() override {}
   void do_events() override;
@@ -71,6 +81,7 @@ class QtClock : public platform::Clock {
 class QtEnvironment : public platform::Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override;
+  std::string readme_file() const override;
 };
 
 // Starts a program as its own process. The command line is split into the

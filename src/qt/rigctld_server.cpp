@@ -1,9 +1,13 @@
 #include "qt/rigctld_server.hpp"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QHostInfo>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "app/messages.hpp"
 #include "qt/host_port.hpp"
@@ -33,6 +37,32 @@ void tell(app::Kestrel& k, Dispatcher& dispatcher, const std::string& text) {
   dispatcher.run([&] { app::tell_operator(k, text); });
 }
 
+// Both ends of an accepted connection, and the peer's address as it is shown
+// (an IPv4 client of an IPv6 listener by its IPv4 address).
+struct Ends {
+  platform::SocketEnd peer, ours;
+  std::string peer_address;
+};
+
+std::optional<Ends> ends_of(qintptr descriptor) {
+  sockaddr_storage peer{}, ours{};
+  socklen_t peer_size = sizeof peer, our_size = sizeof ours;
+  const int fd = static_cast<int>(descriptor);
+  auto* peer_address = reinterpret_cast<sockaddr*>(&peer);
+  auto* our_address = reinterpret_cast<sockaddr*>(&ours);
+  if (::getpeername(fd, peer_address, &peer_size) != 0 ||
+      ::getsockname(fd, our_address, &our_size) != 0)
+    return std::nullopt;
+  std::optional<platform::SocketEnd> p = platform::socket_end(peer_address);
+  std::optional<platform::SocketEnd> o = platform::socket_end(our_address);
+  if (!p || !o) return std::nullopt;
+  QHostAddress host(peer_address);
+  bool v4 = false;
+  const quint32 as_v4 = host.toIPv4Address(&v4);
+  if (v4) host = QHostAddress(as_v4);
+  return Ends{*p, *o, host.toString().toStdString()};
+}
+
 }  // namespace
 
 std::optional<ListenAddress> parse_listen_address(const std::string& text, std::string& error) {
@@ -59,8 +89,8 @@ std::optional<ListenAddress> parse_listen_address(const std::string& text, std::
   return where;
 }
 
-RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
-    : k_(k), dispatcher_(dispatcher) {
+RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher, bool allow_all_local_users)
+    : k_(k), dispatcher_(dispatcher), allow_all_local_users_(allow_all_local_users) {
   server_.on_connection = [this](qintptr descriptor) { accept(descriptor); };
   retry_.setSingleShot(true);
   retry_.setInterval(read_retry_ms);
@@ -69,6 +99,9 @@ RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher)
           [this](QAbstractSocket::SocketError e) { accept_failed(e); });
   accept_retry_.setSingleShot(true);
   accept_retry_.setInterval(accept_retry_ms);
+  forget_tables_.setSingleShot(true);
+  forget_tables_.setInterval(0);
+  connect(&forget_tables_, &QTimer::timeout, this, [this] { tables_.forget(); });
   connect(&accept_retry_, &QTimer::timeout, this, [this] { resume_accepting(); });
   clock_.start();
 }
@@ -80,17 +113,25 @@ RigctldServer::~RigctldServer() {
 }
 
 bool RigctldServer::listen(const ListenAddress& where, std::string& error) {
+  loopback_ = where.host.isLoopback();
   if (server_.listen(where.host, where.port)) return true;
   error = server_.errorString().toStdString();
   return false;
 }
 
 void RigctldServer::accept(qintptr descriptor) {
-  if (client_count() >= max_clients) close_longest_idle();
+  std::optional<std::string> party = party_of(descriptor);
+  if (!party) {
+    ::close(static_cast<int>(descriptor));
+    return;
+  }
+  make_room(*party);
   auto stream = std::make_unique<TcpStream>(descriptor);
-  if (client_count() >= max_clients) return;  // the stream closes as it goes
+  // Every client that could have gone is busy: the stream closes as it goes.
+  if (client_count() >= max_clients || clients_of(*party) >= max_clients_per_party) return;
   auto client = std::make_unique<Client>();
   client->stream = std::move(stream);
+  client->party = *party;
   client->id = next_id_++;
   client->session.id = client->id;
   client->last_active_ms = clock_.elapsed();
@@ -103,10 +144,60 @@ void RigctldServer::accept(qintptr descriptor) {
   read(*c);
 }
 
-void RigctldServer::close_longest_idle() {
+std::optional<std::string> RigctldServer::party_of(qintptr descriptor) {
+  const std::optional<Ends> ends = ends_of(descriptor);
+  if (!ends) return std::nullopt;  // gone already
+  if (!loopback_) return ends->peer_address;
+  const platform::PeerAccount account = tables_.peer_account(ends->peer, ends->ours);
+  // The copy of the tables serves the connections taken in this turn only.
+  if (!forget_tables_.isActive()) forget_tables_.start();
+  if (account.kind != platform::PeerOwner::found) {
+    // Closed before it could be looked up, or a connection the table does not show.
+    if (allow_all_local_users_) return std::string("an account not known");
+    refuse("an account not known",
+           "a connection from " + ends->peer_address + " whose account cannot be told");
+    return std::nullopt;
+  }
+  const std::string uid = "uid " + std::to_string(account.uid);
+  if (allow_all_local_users_ || account.uid == ::geteuid()) return uid;
+  refuse(uid, "a connection from another account (" + uid + ")");
+  return std::nullopt;
+}
+
+void RigctldServer::refuse(const std::string& party, const std::string& what) {
+  // Said once for a spell of them, however fast they come.
+  const qint64 now = clock_.elapsed();
+  auto [last, first] = last_refusal_ms_.try_emplace(party, now);
+  const bool new_spell = first || now - last->second > quiet_spell_ms;
+  last->second = now;
+  if (!new_spell) return;
+  tell(k_, dispatcher_,
+       "the rigctld server closed " + what + " unread: only uid " + std::to_string(::geteuid()) +
+           ", the account running KESTREL, may drive the radio "
+           "(--rigctld-allow-all-local-users lets every local account in)");
+}
+
+int RigctldServer::clients_of(const std::string& party) const {
+  return static_cast<int>(std::count_if(clients_.begin(), clients_.end(),
+                                        [&](const auto& c) { return c->party == party; }));
+}
+
+void RigctldServer::make_room(const std::string& party) {
+  if (clients_of(party) >= max_clients_per_party) return close_longest_idle(party);
+  if (client_count() < max_clients) return;
+  std::map<std::string, int> held;
+  for (auto& c : clients_) ++held[c->party];
+  auto most = std::max_element(held.begin(), held.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  close_longest_idle(most->first);
+}
+
+void RigctldServer::close_longest_idle(const std::string& party) {
   Client* idle = nullptr;
   for (auto& c : clients_)
-    if (!c->busy && !c->gone && (!idle || c->last_active_ms < idle->last_active_ms)) idle = c.get();
+    if (c->party == party && !c->busy && !c->gone &&
+        (!idle || c->last_active_ms < idle->last_active_ms))
+      idle = c.get();
   if (!idle) return;
   idle->stream->abort();
   drop(*idle);
@@ -274,10 +365,10 @@ void RigctldServer::read_later() {
 }
 
 std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispatcher,
-                                             const std::string& where) {
+                                             const std::string& where, bool allow_all_local_users) {
   std::string error;
   std::optional<ListenAddress> address = parse_listen_address(where, error);
-  auto server = std::make_unique<RigctldServer>(k, dispatcher);
+  auto server = std::make_unique<RigctldServer>(k, dispatcher, allow_all_local_users);
   if (!address || !server->listen(*address, error)) {
     tell(k, dispatcher, "cannot start the rigctld server on " + where + ": " + error);
     return nullptr;
@@ -286,8 +377,14 @@ std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispat
   if (!address->host.isLoopback())
     tell(k, dispatcher,
          "warning: the rigctld server on " + at +
-             " takes commands from anyone who can reach that address: any of them can "
-             "tune the radio and key the transmitter");
+             " takes commands from anyone who can reach that address: any host can then "
+             "tune the radio and key the transmitter, and who is behind a remote address "
+             "cannot be told");
+  else if (allow_all_local_users)
+    tell(k, dispatcher,
+         "warning: the rigctld server on " + at +
+             " takes commands from every account on this machine: any of them can tune the "
+             "radio and key the transmitter");
   std::fprintf(stderr, "kestrel: rigctld server listening on %s\n", at.c_str());
   std::fflush(stderr);
   return server;

@@ -14,10 +14,22 @@
 // its lines before the connection closes. While the operator has a prompt open,
 // clients wait.
 //
-// At most max_clients are connected; a new client then takes the place of the
-// one that has been idle longest. When the process runs out of descriptors the
-// server stops accepting for a moment, says so once on the error window, and
-// takes the waiting connections as soon as it can.
+// On loopback the server belongs to the account that runs KESTREL: a client
+// opened by another account (root included, unless KESTREL runs as root) can
+// tune the radio and key the transmitter, so its connection is closed before a
+// byte of it is read, and the operator is told. Hamlib's rigctld serves every
+// local account; `allow_all_local_users` does the same. On any other address
+// the server cannot tell who is behind a connection: anyone who reaches it is
+// served, and start_rigctld warns of that.
+//
+// Connections are counted per party, an account on loopback, a remote address
+// otherwise: a party holds at most max_clients_per_party, and a new client
+// takes the place of that party's own client that has been idle longest, so
+// that nobody's churn closes another party's clients. Over all parties at most
+// max_clients are connected; a new client then takes a place of the party
+// holding the most. When the process runs out of descriptors the server stops
+// accepting for a moment, says so once on the error window, and takes the
+// waiting connections as soon as it can.
 #pragma once
 
 #include <QElapsedTimer>
@@ -25,6 +37,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +46,7 @@
 #include "app/kestrel.hpp"
 #include "links/rigctl_commands.hpp"
 #include "links/rigctl_lines.hpp"
+#include "platform/socket_owner.hpp"
 #include "qt/tcp_stream.hpp"
 #include "qt/view.hpp"
 
@@ -61,11 +75,12 @@ class RigctldServer : public QObject {
   static constexpr std::size_t max_line = links::rigctl::LineSplitter::max_line;
   // A client whose answers pile up unread beyond this is disconnected.
   static constexpr qint64 max_unread_answers = 64 * 1024;
-  static constexpr int max_clients = 64;
+  static constexpr int max_clients_per_party = 64;
+  static constexpr int max_clients = 256;
   // How soon accepting is tried again after the process ran out of descriptors.
   static constexpr int accept_retry_ms = 100;
 
-  RigctldServer(app::Kestrel& k, Dispatcher& dispatcher);
+  RigctldServer(app::Kestrel& k, Dispatcher& dispatcher, bool allow_all_local_users = false);
   ~RigctldServer() override;
   RigctldServer(const RigctldServer&) = delete;
   RigctldServer& operator=(const RigctldServer&) = delete;
@@ -84,11 +99,18 @@ class RigctldServer : public QObject {
     bool waiting = false;  // its last line's frames are still on their way
     std::uint64_t id = 0;
     qint64 last_active_ms = 0;  // when it last sent or was answered
+    std::string party;          // "uid N" or the remote address
   };
 
   void accept(qintptr descriptor);
-  // Makes room for one more client: the one idle longest goes.
-  void close_longest_idle();
+  // Whose connection it is; none when it is refused (the operator is told).
+  std::optional<std::string> party_of(qintptr descriptor);
+  void refuse(const std::string& who, const std::string& why);
+  int clients_of(const std::string& party) const;
+  // Makes room for one more client of `party`: its own client idle longest
+  // goes, or when the server is full, one of the party holding the most.
+  void make_room(const std::string& party);
+  void close_longest_idle(const std::string& party);
   // The process is out of descriptors (or the like): accept again shortly.
   void accept_failed(QAbstractSocket::SocketError error);
   void resume_accepting();
@@ -109,14 +131,20 @@ class RigctldServer : public QObject {
 
   app::Kestrel& k_;
   Dispatcher& dispatcher_;
+  const bool allow_all_local_users_;
+  bool loopback_ = true;
   RawListener server_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::uint64_t next_id_ = 1;
   QTimer retry_;
   QTimer accept_retry_;
+  platform::SocketTables tables_;
+  QTimer forget_tables_;
   QElapsedTimer clock_;
   // When accepting last failed (-1: never); trouble after a quiet minute is said again.
   qint64 last_accept_error_ms_ = -1;
+  // When each refused party was last said; said again after a quiet minute.
+  std::map<std::string, qint64> last_refusal_ms_;
   static constexpr qint64 quiet_spell_ms = 60000;
 };
 
@@ -124,6 +152,7 @@ class RigctldServer : public QObject {
 // on the error window it warns when the address is reachable from other
 // machines, or says why it cannot listen (null then).
 std::unique_ptr<RigctldServer> start_rigctld(app::Kestrel& k, Dispatcher& dispatcher,
-                                             const std::string& where);
+                                             const std::string& where,
+                                             bool allow_all_local_users = false);
 
 }  // namespace kestrel::qt

@@ -30,6 +30,8 @@ RotctldClient::RotctldClient(app::Kestrel& k, Dispatcher& dispatcher, HostPort w
   answer_due_.setInterval(answer_wait_ms);
   park_due_.setSingleShot(true);
   park_due_.setInterval(park_wait_ms);
+  position_due_.setSingleShot(true);
+  position_due_.setInterval(0);
   connect(&retry_, &QTimer::timeout, this, [this] { connect_now(); });
   connect(&answer_due_, &QTimer::timeout, this, [this] {
     as_event(
@@ -37,6 +39,8 @@ RotctldClient::RotctldClient(app::Kestrel& k, Dispatcher& dispatcher, HostPort w
   });
   // Its time is up: the end that waited on it is noticed after the event.
   connect(&park_due_, &QTimer::timeout, this, [this] { as_event([] {}); });
+  connect(&position_due_, &QTimer::timeout, this,
+          [this] { as_event([this] { send_position(); }); });
   connect(&socket_, &QTcpSocket::connected, this, [this] { as_event([this] { on_connected(); }); });
   connect(&socket_, &QTcpSocket::readyRead, this, [this] { as_event([this] { on_read(); }); });
   connect(&socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
@@ -65,7 +69,12 @@ void RotctldClient::after_event() {
   if (shown == last_shown_) return;
   last_shown_ = shown;
   if (std::optional<links::rotctl::Position> p = links::rotctl::position_of(shown))
-    apply(links::rotctl::shown(link_, *p));
+    links::rotctl::noted(link_, *p);
+  if (!position_due_.isActive()) position_due_.start();
+}
+
+void RotctldClient::send_position() {
+  if (!parking_) apply(links::rotctl::send_wanted(link_));
 }
 
 bool RotctldClient::may_end() const {
@@ -101,6 +110,7 @@ void RotctldClient::on_trouble(const std::string& why) {
 // a short while to take it before the program ends without it.
 void RotctldClient::park() {
   parking_ = true;
+  position_due_.stop();
   park_due_.start();
   apply(links::rotctl::shown(link_,
                              {k_.st.park_azimuth.as_number(), k_.st.park_elevation.as_number()}));

@@ -36,8 +36,10 @@ class RotctldClient : public QObject {
   RotctldClient(const RotctldClient&) = delete;
   RotctldClient& operator=(const RotctldClient&) = delete;
 
-  // After every event: a new antenna position is sent; once the program has
-  // asked to end, the park position.
+  // After every event: a new antenna position is sent once the event loop has
+  // turned, so that an azimuth and an elevation that come as two events (two
+  // items of a tracker's) go out as one position; once the program has asked to
+  // end, the park position.
   void after_event();
   // The program may end as far as the rotator goes: the park position has been
   // taken, cannot be sent, or has had its time.
@@ -48,6 +50,8 @@ class RotctldClient : public QObject {
   void on_connected();
   void on_read();
   void on_trouble(const std::string& why);
+  // The newest position noted in the turn of the event loop just ended.
+  void send_position();
   void park();
   // Writes what the protocol sends and says what it says; an answer is due
   // while a command is out.
@@ -64,6 +68,7 @@ class RotctldClient : public QObject {
   QTimer retry_;
   QTimer answer_due_;
   QTimer park_due_;
+  QTimer position_due_;
   std::string last_shown_;
   bool parking_ = false;
 };

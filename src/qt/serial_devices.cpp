@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "platform/file_checks.hpp"
+
 namespace kestrel::qt {
 
 namespace {
@@ -43,12 +45,17 @@ QtSerialDevices::QtSerialDevices(QString settings_file) : file_(std::move(settin
 
 QString QtSerialDevices::settings_file() const { return file_; }
 
+std::string QtSerialDevices::refusal() const { return platform::read_refusal(file_.toStdString()); }
+
 std::string QtSerialDevices::saved() const {
+  if (!refusal().empty()) return {};
   const QSettings settings(file_, QSettings::IniFormat);
   return settings.value(QString::fromLatin1(device_key)).toString().trimmed().toStdString();
 }
 
 std::string QtSerialDevices::save(const std::string& path) {
+  // QSettings reads the file before it writes it.
+  if (const std::string why = refusal(); !why.empty()) return "cannot save the device: " + why;
   QSettings settings(file_, QSettings::IniFormat);
   const QString key = QString::fromLatin1(device_key);
   // Nothing to change leaves the file alone (or not made at all).

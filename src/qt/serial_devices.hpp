@@ -19,9 +19,15 @@ class QtSerialDevices : public platform::SerialDevices {
   std::string saved() const override;
   std::string save(const std::string& path) override;
   std::vector<std::string> present() const override;
+  std::string where() const override { return settings_file().toStdString(); }
 
   // The file the path is kept in.
   QString settings_file() const;
+  // Why the file cannot be used (a named pipe, a directory, a device, larger
+  // than a data file may be, unreadable), naming it; empty when it can, or is
+  // not there. Settings are read only from a file that passes, so that nothing
+  // under its name can hold start-up up: an unusable one saves no device.
+  std::string refusal() const;
 
  private:
   QString file_;

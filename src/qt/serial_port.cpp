@@ -164,6 +164,14 @@ bool QtSerialPort::open(int port_number) {
   return false;
 }
 
+// The line in use is closed first: its device is another's to open now.
+bool QtSerialPort::reopen(const std::string& device, int port_number) {
+  stop_watching_output();
+  if (port_.isOpen()) port_.close();
+  device_override_ = device;
+  return open(port_number);
+}
+
 bool QtSerialPort::open_device(const platform::DeviceIdentity& found) {
   stop_watching_output();
   if (port_.isOpen()) port_.close();

@@ -46,6 +46,7 @@ class QtSerialPort : public platform::SerialPort {
   // --trace-cat; identify: the system's description of a device (a test's own).
   QtSerialPort(std::string device_override, bool trace, IdentifyDevice identify = {});
   bool open(int port_number) override;
+  bool reopen(const std::string& device, int port_number) override;
   bool is_open() const override { return port_.isOpen() && !failed_; }
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
@@ -101,6 +102,9 @@ class SimulatedSerialPort : public QObject, public platform::SerialPort {
 
   explicit SimulatedSerialPort(bool trace);
   bool open(int port_number) override { return port_.open(port_number); }
+  bool reopen(const std::string& device, int port_number) override {
+    return port_.reopen(device, port_number);
+  }
   bool is_open() const override { return port_.is_open(); }
   std::string device() const override { return port_.device(); }
   std::string error() const override { return port_.error(); }

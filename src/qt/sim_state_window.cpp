@@ -110,11 +110,25 @@ std::unique_ptr<SimStateWindow> make_sim_state_window(platform::SerialPort& port
 }
 
 QPoint beside(const QRect& main_frame, const QSize& size, const QRect& available) {
-  int x = main_frame.right() + 1;
-  int y = main_frame.top();
-  x = std::min(x, available.right() + 1 - size.width());
-  y = std::min(y, available.bottom() + 1 - size.height());
-  return {std::max(x, available.left()), std::max(y, available.top())};
+  const bool room_on_the_right = main_frame.right() + size.width() <= available.right();
+  const bool room_on_the_left = main_frame.left() - size.width() >= available.left();
+  // With room on neither side it stands on the right, partly off the screen,
+  // rather than over the controls.
+  const int x = room_on_the_left && !room_on_the_right ? main_frame.left() - size.width()
+                                                       : main_frame.right() + 1;
+  const int y = std::min(main_frame.top(), available.bottom() + 1 - size.height());
+  return {x, std::max(y, available.top())};
+}
+
+void make_room_beside(View& main, const QWidget& window) {
+  const QScreen* screen = main.top()->screen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  // Room to spare: the window grows a little as its rows fill with what the radio is set to.
+  const int hint = window.sizeHint().expandedTo(window.minimumSizeHint()).width();
+  const int width = hint + hint / 8;
+  if (main.top()->frameGeometry().width() + width <= available.width()) return;
+  main.fit_within(available.adjusted(0, 0, -width, 0));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "qt/serial_port.hpp"
+#include "qt/view.hpp"
 
 class QLabel;
 
@@ -37,10 +38,15 @@ class SimStateWindow : public QWidget {
 // The state window for a port from make_serial_port, or nothing for a real line.
 std::unique_ptr<SimStateWindow> make_sim_state_window(platform::SerialPort& port);
 
-// Where a window of `size` (frame included) goes beside `main_frame`: to its
-// right, top edges level, moved back inside `available` (the screen's
-// geometry less its panels) where it would stand out.
+// Where a window of `size` (frame included) goes beside `main_frame`, never
+// over it: to its right, top edges level, or to its left where the right has
+// no room; moved up inside `available` (the screen's geometry less its
+// panels) where it would stand out below.
 QPoint beside(const QRect& main_frame, const QSize& size, const QRect& available);
+
+// A main window too wide to leave room for `window` beside it on its screen
+// is drawn smaller, at the screen's left edge, so that both fit side by side.
+void make_room_beside(View& main, const QWidget& window);
 
 // Shows `window` beside `main` once `main` is on screen, and keeps it there
 // while the window manager settles `main` (its frame arrives after it is

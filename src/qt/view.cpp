@@ -14,15 +14,18 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "qt/control_timer.hpp"
 #include "qt/look.hpp"
+#include "qt/placement.hpp"
 
 namespace kestrel::qt {
 
@@ -167,8 +170,10 @@ View* Dispatcher::view_of(const ui::Window& w) const {
 
 // --- View ------------------------------------------------------------------------
 
-View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispatcher_(dispatcher) {
+View::View(ui::Window& window, Dispatcher& dispatcher, QWidget* owner)
+    : window_(window), dispatcher_(dispatcher), owner_(owner) {
   top_ = new WindowWidget;
+  if (owner) top_->setParent(owner, Qt::Window);
   top_->setObjectName(qs(window_.name()));
   client_ = new QWidget(top_);
   client_->setObjectName(qs(window_.name() + ".client"));
@@ -180,6 +185,7 @@ View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispat
   top_->on_close = [this] { dispatcher_.run([this] { window_.close(); }); };
   resizable_ = static_cast<bool>(window_.on_resize);
   build();
+  build_keys();
   for (Item& it : items_) draw(it);
   size_client();
   draw_window();
@@ -188,6 +194,9 @@ View::View(ui::Window& window, Dispatcher& dispatcher) : window_(window), dispat
 
 View::~View() {
   dispatcher_.detach(*this);
+  // The windows this one owns belong to their own views, which delete them.
+  for (QWidget* owned : top_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (owned->isWindow()) owned->setParent(nullptr);
   for (auto& [w, idx] : by_widget_) w->removeEventFilter(this);
   client_->removeEventFilter(this);
   top_->removeEventFilter(this);
@@ -204,6 +213,7 @@ void View::build() {
     index_[controls[i]] = i;
   }
   for (ui::Control* c : controls) {
+    if (c->kind() == Kind::OptionButton) groups_[c->parent()].push_back(index_.at(c));
     if (has_widget(c->kind())) {
       ensure_widget(*c);
     } else if (c->kind() == Kind::Timer) {
@@ -264,6 +274,9 @@ QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
     case Kind::Picture: {
       auto* p = new PanelLabel(panel_look(c), parent);
       p->setAutoFillBackground(c.kind() != Kind::Label);
+      // A panel used as a button is a Tab stop, pressed with the space bar.
+      if (c.kind() == Kind::Panel && p->look() == PanelLabel::Look::Raised)
+        p->setFocusPolicy(Qt::StrongFocus);
       return p;
     }
     case Kind::CommandButton:
@@ -287,6 +300,8 @@ QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
       s->setTracking(false);
       s->setSingleStep(1);
       s->setPageStep(1);
+      // A tuning bar takes the focus, and then the arrow keys tune it.
+      s->setFocusPolicy(Qt::StrongFocus);
       return s;
     }
     case Kind::ComboBox: {
@@ -433,14 +448,7 @@ void View::draw_widget(Item& it) {
   const ui::Control& c = *it.c;
   QWidget* w = it.w;
   const QSignalBlocker block(w);
-  if (it.laid_out) {
-    // Placed by the status bar.
-  } else if (it.fill)
-    w->setGeometry(client_->rect());
-  else
-    w->setGeometry(to_px(c.place.left), to_px(c.place.top), std::max(1, to_px(c.place.width)),
-                   std::max(1, to_px(c.place.height)));
-  w->setFont(control_font(c.font_points, c.strike_through()));
+  place_widget(it);
   w->setEnabled(c.enabled());
   const QString text = qs(c.text());
   switch (c.kind()) {
@@ -558,6 +566,7 @@ void View::draw_widget(Item& it) {
       break;
   }
   w->setVisible(c.visible());
+  if (c.kind() == Kind::OptionButton) keep_one_tab_stop(c.parent());
   if (c.copy_requests() != it.copies) {
     it.copies = c.copy_requests();
     QGuiApplication::clipboard()->setPixmap(w->grab());
@@ -595,6 +604,7 @@ void View::draw_window() {
     if (!top_->isVisible()) {
       top_->show();
       top_->raise();
+      if (!placed_) place_on_screen();
     }
     if (window_.forward_requests() != forwards_served_) {
       forwards_served_ = window_.forward_requests();
@@ -631,11 +641,84 @@ void View::size_client() {
     const QWidget* bar = top_->menuWidget();  // only windows with menus have one
     top_->resize(w, h + (bar ? bar->sizeHint().height() : 0));
   } else {
-    client_->setFixedSize(w, h);
-    top_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The documented layout, drawn to scale: as laid out where the screen has
+    // room, smaller where it has not, and as large as the operator makes it.
+    scales_ = true;
+    layout_px_ = QSize(w, h);
+    client_->setMinimumSize(std::max(1, w / 4), std::max(1, h / 4));
+    const QScreen* screen = top_->screen();
+    fit_to(screen ? screen->availableGeometry().size() : layout_px_ + around_layout());
   }
   if (size.left || size.top) top_->move(to_px(size.left), to_px(size.top));
   fit_fills();
+}
+
+QSize View::around_layout() const {
+  int bars = 0;
+  if (const QWidget* menu = top_->menuWidget()) bars += menu->sizeHint().height();
+  if (const auto* status = top_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+      status && !status->isHidden())
+    bars += status->sizeHint().height();
+  const QSize frame =
+      top_->isVisible() ? top_->frameGeometry().size() - top_->geometry().size() : QSize();
+  return QSize(0, bars) + frame;
+}
+
+void View::fit_to(QSize room) {
+  set_scale(fitting_scale(layout_px_, around_layout(), room));
+  const QSize frame =
+      top_->isVisible() ? top_->frameGeometry().size() - top_->geometry().size() : QSize();
+  top_->resize(QSize(static_cast<int>(std::lround(layout_px_.width() * scale_)),
+                     static_cast<int>(std::lround(layout_px_.height() * scale_))) +
+               around_layout() - frame);
+}
+
+void View::fit_within(const QRect& room) {
+  if (!scales_) return;
+  fit_to(room.size());
+  top_->move(room.topLeft());
+}
+
+void View::set_scale(double scale) {
+  if (std::abs(scale - scale_) < 0.001) return;
+  scale_ = scale;
+  for (Item& it : items_)
+    if (it.w) place_widget(it);
+}
+
+void View::rescale() {
+  if (scales_) set_scale(scale_within(layout_px_, client_->size()));
+}
+
+void View::place_widget(Item& it) {
+  const ui::Control& c = *it.c;
+  QWidget* w = it.w;
+  if (it.laid_out) {
+    // Placed by the status bar, at the size of the desktop's own status lines.
+    w->setFont(control_font(c.font_points, c.strike_through()));
+    return;
+  }
+  if (it.fill)
+    w->setGeometry(client_->rect());
+  else
+    w->setGeometry(to_px(c.place.left, scale_), to_px(c.place.top, scale_),
+                   std::max(1, to_px(c.place.width, scale_)),
+                   std::max(1, to_px(c.place.height, scale_)));
+  w->setFont(control_font(c.font_points, c.strike_through(), scale_));
+}
+
+void View::place_on_screen() {
+  placed_ = true;
+  const QScreen* screen = owner_ ? owner_->screen() : top_->screen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  const ui::Twips size = window_.size();
+  if (owner_ && owner_->isVisible() && !size.left && !size.top) {
+    top_->move(centred_over(owner_->frameGeometry(), top_->frameGeometry().size(), available));
+    return;
+  }
+  if (!scales_ || !available.isValid() || available.contains(top_->frameGeometry())) return;
+  fit_to(available.size());
+  top_->move(centred_over(top_->frameGeometry(), top_->frameGeometry().size(), available));
 }
 
 void View::report_resize() {
@@ -735,6 +818,7 @@ bool View::eventFilter(QObject* o, QEvent* e) {
       dispatcher_.run([this] { window_.double_click(); });
     else if (e->type() == QEvent::Resize) {
       fit_fills();
+      rescale();
       report_resize();
     }
     return false;
@@ -791,9 +875,15 @@ bool View::eventFilter(QObject* o, QEvent* e) {
       dispatcher_.run_for(*c, [c] { c->double_click(); });
       // A button must not take the second press of a double click as a click.
       return qobject_cast<QAbstractButton*>(w) != nullptr;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return key_event(*it, e);
+    case QEvent::Wheel:
+      return wheel_event(*it, e);
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       if (w != it->w && it->w->focusProxy() != w) return false;
+      if (e->type() == QEvent::FocusOut) release_held_panel(*it);
       const auto reason = static_cast<QFocusEvent*>(e)->reason();
       // Opening a menu or switching to another program is not a change of control.
       if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;

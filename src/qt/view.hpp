@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -105,7 +106,9 @@ void Dispatcher::route(std::function<void(A...)>& slot) {
 
 class View : public QObject {
  public:
-  View(ui::Window& window, Dispatcher& dispatcher);
+  // `owner`: the window this one belongs to (the main window), or none. It
+  // opens centred over its owner, and the window manager keeps it in front.
+  View(ui::Window& window, Dispatcher& dispatcher, QWidget* owner = nullptr);
   ~View() override;
   View(const View&) = delete;
   View& operator=(const View&) = delete;
@@ -131,6 +134,13 @@ class View : public QObject {
   // How many times a control has been drawn.
   std::uint64_t draws(const ui::Control& c) const;
 
+  // A window that draws its documented layout to scale fits into `room` (a
+  // part of the screen), standing at its top left corner.
+  void fit_within(const QRect& room);
+  // The scale the layout is drawn at: 1 as documented, less on a small screen,
+  // more in a window the operator made larger.
+  double scale() const { return scale_; }
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -149,6 +159,8 @@ class View : public QObject {
     std::size_t lines_shown = 0;  // scrolling text of a list: lines already appended
     std::string last_line;
     std::uint64_t copies = 0;  // copy-to-clipboard requests served
+    int wheel_rest = 0;        // a wheel's turn short of a whole notch
+    bool key_held = false;     // a panel held down with the space bar
   };
 
   void build();
@@ -165,6 +177,33 @@ class View : public QObject {
   void draw_window();
   void size_client();
   void fit_fills();
+  // Places a control's widget and sets its font at the window's scale.
+  void place_widget(Item& it);
+  // The client area changed size: the layout is drawn at the scale that fills it.
+  void rescale();
+  // On its first showing a window stands inside its screen: the main window
+  // where it is, drawn smaller if it must be; a window with an owner centred over it.
+  void place_on_screen();
+  // Draws the layout at the scale that fits a window into `room`.
+  void fit_to(QSize room);
+  void set_scale(double scale);
+  // What the window needs beside its layout: the menu bar, the status line
+  // and, once it is known, the window manager's frame.
+  QSize around_layout() const;
+
+  // The keyboard and the wheel (view_keys.cpp): F10 and Alt open the menu bar,
+  // Escape closes a window that closes on it, one Tab stop per option group
+  // with the arrow keys inside it, the tuning bars step by key and by wheel,
+  // panels used as buttons press with the space bar.
+  void build_keys();
+  void open_menu_bar();
+  bool key_event(Item& it, QEvent* e);
+  bool wheel_event(Item& it, QEvent* e);
+  bool option_key(Item& it, int key);
+  bool scroll_key(Item& it, int key);
+  bool panel_key(Item& it, QEvent* e);
+  void release_held_panel(Item& it);
+  void keep_one_tab_stop(const ui::Control* group);
   // The operator resized a window that places its own controls: the model is told
   // once the resizing has settled, as one event.
   void report_resize();
@@ -188,6 +227,14 @@ class View : public QObject {
   std::uint64_t forwards_served_ = 0;
   bool window_drawn_ = false;
   bool resizable_ = false;
+  bool scales_ = false;  // draws its documented layout to scale
+  double scale_ = 1.0;
+  QSize layout_px_;      // the client area at scale 1
+  bool placed_ = false;  // has stood on screen once
+  QPointer<QWidget> owner_;
+  // The option buttons of each container, in order: one option group each.
+  std::unordered_map<const ui::Control*, std::vector<std::size_t>> groups_;
+  std::unique_ptr<QObject> alt_tap_;
   bool resize_posted_ = false;
   const ui::Control* pressed_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +90,11 @@ void PanelLabel::paintEvent(QPaintEvent*) {
   QRect r = contentsRect().adjusted(2, 0, -2, 0);
   if (pressed_) r.translate(1, 1);
   draw_caption(p, r, flags, this, text(), foregroundRole());
+  if (!hasFocus()) return;
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = contentsRect().adjusted(2, 2, -2, -2);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
 }
 
 void PanelLabel::set_elided(bool elided) {

@@ -247,7 +247,32 @@ void say_line_stall(app::Kestrel& k, bool stalled) {
                                 : port + "the radio's line takes data again");
 }
 
+// The radio kept its settings, but not what was sent while the line was
+// down (or before it was this line): CAT on first, then the program's view of
+// the radio again.
+void take_up_line(app::Kestrel& k, const std::string& how) {
+  link_port_back(k);
+  if (k.cat.closed) return;
+  k.cat.drop_reported = false;
+  app::tell_operator(k, "The serial port " + k.svc.serial.device() + how +
+                            "; the radio is set to what the window shows");
+  // Frames still waiting were meant for the line that went: CAT on must be
+  // the first the radio hears, and the state they carried follows it anyway.
+  k.cat.queue.give_up_waiting();
+  cat_on(k);
+  if (k.hooks.radio_restored) k.hooks.radio_restored();
+}
+
 }  // namespace
+
+void change_line(app::Kestrel& k, const std::string& device, int port_number) {
+  if (k.cat.closed) return;
+  if (k.svc.serial.reopen(device, port_number)) return take_up_line(k, " is open");
+  link_port_gone(k);
+  k.cat.drop_reported = true;
+  app::tell_operator(k, "Cannot open the serial port " + k.svc.serial.device() + ": " +
+                            k.svc.serial.error() + "; it is taken up as soon as it is there");
+}
 
 void wire_cat_link(app::Kestrel& k) {
   k.svc.serial.on_all_written = [&k] { pump(k); };
@@ -265,20 +290,7 @@ void wire_cat_link(app::Kestrel& k) {
     // What the port held went with it; the frames behind it are dropped in turn.
     pump(k);
   };
-  // The radio kept its settings, but not what was sent while the line was
-  // down: CAT on first, then the program's view of the radio again.
-  k.svc.serial.on_restored = [&k] {
-    link_port_back(k);
-    if (k.cat.closed) return;
-    k.cat.drop_reported = false;
-    app::tell_operator(k, "The serial port " + k.svc.serial.device() +
-                              " is back; the radio is set to what the window shows");
-    // Frames still waiting were meant for the line that went: CAT on must be
-    // the first the radio hears, and the state they carried follows it anyway.
-    k.cat.queue.give_up_waiting();
-    cat_on(k);
-    if (k.hooks.radio_restored) k.hooks.radio_restored();
-  };
+  k.svc.serial.on_restored = [&k] { take_up_line(k, " is back"); };
   // Another device where the radio's was: the line stays down until the radio's own is back.
   k.svc.serial.on_refused = [&k](const std::string& text) { app::tell_operator(k, text); };
 }

@@ -83,6 +83,12 @@ class TrackerUpdate {
   std::uint64_t outer_;
 };
 
+// The operator chose another line (Setup, Comm Port): `device`, or port N's
+// when it is empty. It is used at once, and the radio brought up to what the
+// window shows, as after a replug; a line that does not open is said, and
+// taken up once it is there.
+void change_line(app::Kestrel& k, const std::string& device, int port_number);
+
 // The serial port's word that it has passed bytes on, has stalled, failed or
 // is back.
 void wire_cat_link(app::Kestrel& k);

@@ -38,6 +38,20 @@ double sent_receive_mhz(const app::Kestrel& k, double mhz, bool converter) {
   return converter ? mhz - k.st.rx_conv_factor_mhz : mhz;
 }
 
+std::string mhz_text(double mhz) { return app::freq_text(mhz) + " MHz"; }
+
+// Why the radio itself cannot be tuned to mhz: no band of its own there, or the
+// band's module missing.
+std::optional<std::string> radio_refusal(const ft736::Installed& in, double mhz) {
+  const std::int64_t hz = ft736::hertz(mhz);
+  if (ft736::in_ranges(hz, ft736::radio_ranges(in))) return std::nullopt;
+  for (const ft736::BandFacts& b : ft736::bands)
+    if (!ft736::through_converter(b) && hz >= b.low_hz && hz <= b.high_hz)
+      return mhz_text(mhz) + " is in the " + std::string(b.name) +
+             " band, whose module the configuration does not install";
+  return "the radio has no band at " + mhz_text(mhz);
+}
+
 }  // namespace
 
 std::optional<Bcd> encode_frequency(double mhz) {
@@ -100,19 +114,43 @@ void send_tx_freq_frame(app::Kestrel& k) {
 }
 
 bool band_fitted(const app::Kestrel& k, ft736::Band band) {
-  switch (ft736::facts_of(band).module) {
-    case ft736::Module::built_in:
-      return true;
-    case ft736::Module::m6:
-      return k.st.module_6m == "TRUE";
-    case ft736::Module::m1_25:
-      return k.st.module_220 == "TRUE";
-    case ft736::Module::cm23:
-      return k.st.module_23cm == "TRUE";
-    case ft736::Module::converter:
-      break;
-  }
-  return false;
+  const ft736::BandFacts& facts = ft736::facts_of(band);
+  return !ft736::through_converter(facts) && ft736::installed(facts, installed(k));
+}
+
+ft736::Installed installed(const app::Kestrel& k) {
+  const auto& st = k.st;
+  ft736::Installed in{st.module_6m == "TRUE", st.module_220 == "TRUE", st.module_23cm == "TRUE",
+                      std::nullopt};
+  if (st.rx_converter == "TRUE" && st.rx_conv_factor_mhz > 0)
+    in.converter_mhz = st.rx_conv_factor_mhz;
+  return in;
+}
+
+std::optional<std::string> receive_refusal(const app::Kestrel& k, double mhz, bool converter) {
+  const ft736::Installed in = installed(k);
+  if (!converter) return radio_refusal(in, mhz);
+  if (ft736::in_ranges(ft736::hertz(mhz), ft736::converter_ranges(in))) return std::nullopt;
+  if (!in.converter_mhz)
+    return mhz_text(mhz) + " needs the receive converter, which the configuration does not install";
+  const double factor = *in.converter_mhz;
+  const std::string less =
+      mhz_text(mhz) + " less the converter's " + app::shortest(factor) + " MHz";
+  const std::optional<std::string> why = radio_refusal(in, mhz - factor);
+  return why ? less + ": " + *why : less + " is outside the converter's band";
+}
+
+std::optional<std::string> transmit_refusal(const app::Kestrel& k, double mhz) {
+  return radio_refusal(installed(k), mhz);
+}
+
+std::optional<std::string> tuning_refusal(const app::Kestrel& k, double mhz, bool transmit) {
+  if (transmit) return transmit_refusal(k, mhz);
+  return receive_refusal(k, mhz, receive_converter_for(k, mhz));
+}
+
+void tell_refusal(app::Kestrel& k, const std::string& what, const std::string& why) {
+  app::tell_operator(k, what + " not sent: " + why);
 }
 
 std::optional<Bcd> encode_rpt_offset(double khz) {

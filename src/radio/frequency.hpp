@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/kestrel.hpp"
 #include "radio/ft736.hpp"
@@ -44,6 +45,22 @@ void send_tx_freq_frame(app::Kestrel& k);
 // The radio has the band: built in, or its module installed. 13 cm is not one
 // of the radio's own bands (the converter settings offer it): false.
 bool band_fitted(const app::Kestrel& k, ft736::Band band);
+
+// The modules and the receive converter the configuration installs. A
+// converter counts with a factor above 0: it has to bring 13 cm down somewhere.
+ft736::Installed installed(const app::Kestrel& k);
+
+// Why receive frequency mhz cannot be tuned, carried through the converter or
+// not: outside the installed bands the radio would be set to some other
+// frequency or to none. Nothing when it can be tuned.
+std::optional<std::string> receive_refusal(const app::Kestrel& k, double mhz, bool converter);
+// The same for a transmit frequency, which never goes through the converter.
+std::optional<std::string> transmit_refusal(const app::Kestrel& k, double mhz);
+// Either of the two for a frequency set as things stand: the converter carries
+// a receive frequency as receive_converter_for says.
+std::optional<std::string> tuning_refusal(const app::Kestrel& k, double mhz, bool transmit);
+// Tells the operator that `what` was not sent, and why.
+void tell_refusal(app::Kestrel& k, const std::string& what, const std::string& why);
 
 // The largest amount the shift frame carries: eight digits of 10 Hz units.
 inline constexpr double max_rpt_offset_khz = ft736::max_shift_khz;

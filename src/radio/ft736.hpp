@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel::radio::ft736 {
 
@@ -239,6 +240,53 @@ constexpr std::optional<Band> band_of(double mhz) {
   }
   return std::nullopt;
 }
+
+// --- What a radio has: the bands its configuration installs ---------------------
+
+// The plug-in modules fitted, and the receive converter's factor in MHz when a
+// converter is installed.
+struct Installed {
+  bool m6 = false;
+  bool m1_25 = false;
+  bool cm23 = false;
+  std::optional<double> converter_mhz;
+};
+
+constexpr bool installed(const BandFacts& b, const Installed& in) {
+  switch (b.module) {
+    case Module::built_in:
+      return true;
+    case Module::m6:
+      return in.m6;
+    case Module::m1_25:
+      return in.m1_25;
+    case Module::cm23:
+      return in.cm23;
+    case Module::converter:
+      return in.converter_mhz.has_value();
+  }
+  return false;
+}
+
+// Frequencies in whole hertz, both ends included, and the band they belong to.
+struct Range {
+  std::int64_t low_hz, high_hz;
+  const BandFacts* band;
+};
+
+// A frequency in MHz in whole hertz, as a client or the operator means it.
+std::int64_t hertz(double mhz);
+
+// What the radio itself tunes: its own bands that are installed, rising.
+std::vector<Range> radio_ranges(const Installed& in);
+// What comes in through the converter: each of the radio's ranges moved up by
+// the factor, where that counts as the converter's band.
+std::vector<Range> converter_ranges(const Installed& in);
+// What the radio receives (its ranges, then the converter's) and transmits (its own).
+std::vector<Range> receive_ranges(const Installed& in);
+inline std::vector<Range> transmit_ranges(const Installed& in) { return radio_ranges(in); }
+
+bool in_ranges(std::int64_t hz, const std::vector<Range>& ranges);
 
 // --- The repeater shift and the S-meter ------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "app/data_files.hpp"
 #include "app/messages.hpp"
 #include "app/text.hpp"
 
@@ -416,8 +417,10 @@ ConfigResult load_configuration(app::Kestrel& k) {
   default_settings(k.st);
   std::string problem;
   std::vector<std::string> notes;
-  if (auto text = k.svc.files.read(config_file_name))
+  if (auto text = app::read_data_file(k, config_file_name))
     problem = read_settings(*text, k.st, &notes);
+  else if (const std::string why = k.svc.files.refusal(config_file_name); !why.empty())
+    problem = std::string(config_file_name) + " cannot be used: " + why + ".";
   else
     problem = "Cannot read " + k.svc.files.path_of(config_file_name) +
               ": the file is missing or unreadable.";
@@ -437,6 +440,20 @@ ConfigResult load_configuration(app::Kestrel& k) {
   return {false, message};
 }
 
+namespace {
+
+// What a save wrote, and where: the operator sees that it happened.
+std::string saved_text(const app::Kestrel& k) {
+  const std::string device =
+      k.st.comm_device.empty()
+          ? "no serial device (port " + std::to_string(k.st.comm_port) + " is used)"
+          : "the serial device " + k.st.comm_device;
+  return "Saved the configuration to " + k.svc.files.path_of(config_file_name) + ", and " + device +
+         " to " + k.svc.devices.where();
+}
+
+}  // namespace
+
 ConfigResult save_configuration(app::Kestrel& k) {
   std::string why = k.svc.files.replace(config_file_name, configuration_text(k));
   std::string message;
@@ -448,7 +465,10 @@ ConfigResult save_configuration(app::Kestrel& k) {
   if (std::string device_why = k.svc.devices.save(k.st.comm_device); !device_why.empty())
     message += (message.empty() ? "" : "\n\n") + std::string("The serial device was not saved: ") +
                device_why;
-  if (message.empty()) return {};
+  if (message.empty()) {
+    app::tell_operator(k, saved_text(k));
+    return {};
+  }
   app::message_box(k, message);
   return {false, message};
 }

@@ -10,6 +10,7 @@ RepeaterWindow::RepeaterWindow()
     : Window("frm_repeater", "Memory Selections", Twips{0, 0, 6000, 1500}) {
   put(cbo_repeater, prompt_text, {120, 120, 5655, 315});
   put(cmd_repeater_ok, "OK", {4680, 600, 1095, 375}, disabled);
+  closes_on_escape = true;
 }
 
 }  // namespace kestrel::ui

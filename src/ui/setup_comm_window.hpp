@@ -21,6 +21,10 @@ struct SetupCommWindow : Window {
 
   // opt_comm1 .. opt_comm4 by port number; nothing outside 1..4.
   Control* comm_option(int port);
+
+  // The line chosen when the dialog opened: another one chosen is taken up at once.
+  int port_at_open = 0;
+  std::string device_at_open;
 };
 
 }  // namespace kestrel::ui

@@ -73,6 +73,9 @@ class Window {
   std::function<void()> on_close, on_mouse_move, on_show, on_hide, on_double_click, on_lost_focus;
   std::function<void(char)> on_key_press;
   std::function<void(int width, int height)> on_resize;
+  // Escape closes the window as its title bar's close does (a window that
+  // offers a choice and applies nothing until its OK).
+  bool closes_on_escape = false;
 
   std::uint64_t revision() const { return revision_; }
   std::uint64_t next_revision() { return ++counter_; }

@@ -289,8 +289,9 @@ class StandIn {
 // the X display `display` (":N") where a test must act on its windows.
 class Kestrel {
  public:
+  // `environment`: more variables for the program ("QT_SCALE_FACTOR=2").
   Kestrel(const std::filesystem::path& data_dir, const QStringList& args,
-          const std::string& display = {}) {
+          const std::string& display = {}, const QStringList& environment = {}) {
     test::ensure_qt_app();
     runtime_ = runtime_dir_of(data_dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -300,6 +301,7 @@ class Kestrel {
     // The user's own saved serial device must neither steer nor be overwritten by a test.
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((data_dir / ".config").string()));
     env.remove("FT736DBG");
+    for (const QString& v : environment) env.insert(v.section('=', 0, 0), v.section('=', 1));
     process_.setProcessEnvironment(env);
     process_.setProgram(QString::fromStdString(KESTREL_BINARY));
     process_.setArguments(QStringList{"--data-dir", QString::fromStdString(data_dir.string())} +
@@ -386,7 +388,7 @@ struct Station : ::testing::Test {
     frames = wire;
     dir.write("ft736.cfg", config);
     kestrel.emplace(dir.path(), QStringList{"--device", QString::fromStdString(device)} + extra,
-                    display);
+                    display, environment);
     ASSERT_TRUE(test::run_events_until(
         [&] { return std::filesystem::exists(runtime / "kestrel-dde" / "kestrel"); }, wait_ms))
         << kestrel->output();
@@ -449,6 +451,8 @@ struct Station : ::testing::Test {
   test::TempDir dir;
   std::filesystem::path runtime = runtime_dir_of(dir.path());
   std::string config = example_config_without_polling();
+  // More of the program's environment ("QT_SCALE_FACTOR=2").
+  QStringList environment;
   const std::size_t start_up_frames = example_start_up().size();
   std::function<Frames()> frames;
   std::optional<Kestrel> kestrel;

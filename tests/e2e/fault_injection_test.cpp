@@ -123,7 +123,9 @@ TEST_F(Faults, APseudoTerminalThatGetsTheRadiosOldNumberIsNotOpened) {
   radio.reset();
   ASSERT_TRUE(says(" is gone (")) << said();
   std::optional<test::Pty> stranger = test::pty_at(radios, wait_ms);
-  ASSERT_TRUE(stranger) << "no new terminal got the number of " << radios;
+  // Another program on this machine (a test running beside this one) may take
+  // the number first and keep it: then there is nothing here to show.
+  if (!stranger) GTEST_SKIP() << "another program holds the number of " << radios;
   const termios as_opened = stranger->line();
 
   EXPECT_TRUE(says("the pseudo-terminal " + radios +

@@ -4,7 +4,10 @@
 // on it is compared with what Hamlib's own FT-736R backend (rigctl -m 1010)
 // writes on another pseudo-terminal for the same commands.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,6 +108,46 @@ Frames hamlib_frames(const QStringList& commands) {
   return Frames(frames.begin() + 1, frames.end() - 1);
 }
 
+// An account no user or group of this machine has: the tests' other local user.
+uid_t unused_uid() {
+  for (uid_t uid = 64000; uid < 65000; ++uid)
+    if (!::getpwuid(uid) && !::getgrgid(uid)) return uid;
+  return 0;
+}
+
+// `program` run as `uid` (and a group of the same number), without this
+// account's groups.
+Ran run_as(uid_t uid, const QString& program, const QStringList& args) {
+  const QString id = QString::number(uid);
+  return run(QStandardPaths::findExecutable("setpriv"),
+             QStringList{"--reuid", id, "--regid", id, "--clear-groups", program} + args);
+}
+
+// One party's churn, from a child process running as `uid`: `count`
+// connections to the port one after another, the newest `held` of them kept
+// open (the oldest closed as each new one is made), none of them saying
+// anything. The child's status is 0 when every connection was made.
+pid_t churn_as(uid_t uid, quint16 port, int count) {
+  constexpr int held = 128;
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // Only system calls from here on: the parent has threads.
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+      ::setresuid(uid, uid, uid) != 0)
+    ::_exit(2);
+  const sockaddr_in at = loopback(port);
+  int open[held];
+  for (int& fd : open) fd = -1;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) ::_exit(3);
+    int& slot = open[i % held];
+    if (slot >= 0) ::close(slot);
+    slot = fd;
+  }
+  ::_exit(0);
+}
+
 class KestrelAsRigctld : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,7 +160,8 @@ class KestrelAsRigctld : public ::testing::Test {
     port = free_port();
     kestrel = std::make_unique<Kestrel>(
         dir.path(), QStringList{"--device", QString::fromStdString(radio.path()), "--rigctld",
-                                "127.0.0.1:" + QString::number(port)});
+                                "127.0.0.1:" + QString::number(port)} +
+                        more_args);
     ASSERT_TRUE(wait_output("rigctld server listening on 127.0.0.1:" + std::to_string(port)))
         << output;
     // Start-up is over before the server listens; its frames are not the clients'.
@@ -167,11 +211,55 @@ class KestrelAsRigctld : public ::testing::Test {
     return got;
   }
 
+  // Skips unless a client can be run as another account.
+  void need_another_account() {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a client as another account";
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+      GTEST_SKIP() << "setpriv (util-linux) is missing";
+    other = unused_uid();
+    if (other == 0) GTEST_SKIP() << "no unused uid from 64000 to 64999";
+  }
+  // rigctl -m 2 against KESTREL, as the other account.
+  Ran other_client(const QStringList& commands) {
+    return run_as(other, rigctl_program(),
+                  QStringList{"-m", "2", "-r", "127.0.0.1:" + QString::number(port)} + commands);
+  }
+  // The owner's 1 Hz poller, on one connection through the other account's
+  // churn of `connects` connections: every answer arrives.
+  void poller_is_served_through_churn(int connects) {
+    RigctlLine poller(port);
+    ASSERT_TRUE(poller.connected());
+    ASSERT_TRUE(poller.send("f\n"));
+    ASSERT_TRUE(poller.wait_replies(1, wait_ms));
+    const pid_t churn = churn_as(other, port, connects);
+    ASSERT_GT(churn, 0);
+    int status = -1;
+    std::size_t asked = 1;
+    // A poll a second, at least five of them, until the churn has ended.
+    while (asked < 6 || ::waitpid(churn, &status, WNOHANG) == 0) {
+      test::run_events_for(1000);
+      ++asked;
+      ASSERT_TRUE(poller.send("f\n")) << "cut off after " << asked - 1 << " answers";
+      ASSERT_TRUE(poller.wait_replies(asked, wait_ms))
+          << poller.replies() << " of " << asked << " answers";
+    }
+    if (status == -1) ::waitpid(churn, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the churn failed: " << status;
+    for (const std::string& line : poller.lines()) EXPECT_EQ(line, poller.lines().front());
+  }
+
+  QStringList more_args;  // set by a derived fixture before SetUp
   RawPty radio;
   test::TempDir dir;
   quint16 port = 0;
   std::unique_ptr<Kestrel> kestrel;
   std::string output;
+  uid_t other = 0;
+};
+
+// As Hamlib's rigctld: every local account is served.
+struct KestrelAsRigctldForEveryAccount : KestrelAsRigctld {
+  KestrelAsRigctldForEveryAccount() { more_args = {"--rigctld-allow-all-local-users"}; }
 };
 
 TEST_F(KestrelAsRigctld, GpredictCycleThroughHamlibsClientMatchesItsFt736Backend) {
@@ -264,6 +352,26 @@ TEST_F(KestrelAsRigctld, ModePttToneShiftAndOffsetSendWhatHamlibsBackendSends) {
   }
 }
 
+TEST_F(KestrelAsRigctld, AFrequencyOutsideTheInstalledBandsIsRejectedAndNothingGoesOut) {
+  // The example configuration installs neither the 220 module nor a converter.
+  for (const char* hz : {"200000000", "222100000", "148000010", "2401000000"}) {
+    // Hamlib's client reads RPRT -9 as its RIG_ERJCTED and says so.
+    Ran r = client({"F", hz});
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find("rig_set_freq returning(-9) Command rejected by the rig"),
+              std::string::npos)
+        << hz << ": " << said.substr(0, 3000);
+    EXPECT_EQ(sent(), Frames{}) << hz;
+  }
+  auto raw = raw_client();
+  EXPECT_EQ(ask(*raw, "F 200000000\nf\n", 2), "RPRT -9\n144200000\n");
+  EXPECT_EQ(sent(), Frames{});
+  EXPECT_TRUE(
+      wait_output("rigctld: receive frequency not sent: the radio has no band at "
+                  "200.00000 MHz"))
+      << output;
+}
+
 TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
   radio.reply("01 00 00 00 E7");
   radio.settle(200);
@@ -280,7 +388,7 @@ TEST_F(KestrelAsRigctld, ReadsAreAnsweredFromTheLastRepliesWithoutAFrame) {
 TEST_F(KestrelAsRigctld, MalformedOversizedAndHalfSentCommandsChangeNothing) {
   auto bad = raw_client();
   const char* lines[] = {"F abc", "F",   "M FOO 0", "\\nonsense", "F 1e400",   "\x01\x02\xff junk",
-                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 145900000"};
+                         "C 884", "T 9", "O 12345", "S 2 VFOB",   "F 5000000", "I 9000000"};
   for (const char* line : lines) {
     const std::string answer = ask(*bad, std::string(line) + "\n", 1);
     EXPECT_TRUE(answer.starts_with("RPRT -")) << line << ": " << answer;
@@ -429,6 +537,37 @@ TEST_F(KestrelAsRigctld, CatOffAtTheEndIsKestrelsOwnFrame) {
       << "Hamlib's backend ends with five 0x80 bytes";
 }
 
+TEST_F(KestrelAsRigctld, AnotherAccountReachesNothingAndItsChurnLeavesTheOwnersPollerServed) {
+  need_another_account();
+  if (IsSkipped()) return;
+  for (const QStringList& commands : {QStringList{"F", "146000000"}, QStringList{"T", "1"}}) {
+    const Ran r = other_client(commands);
+    EXPECT_NE(r.code, 0) << commands.join(' ').toStdString() << ": " << r.out;
+  }
+  EXPECT_EQ(sent(), Frames{}) << "nothing from the other account on the wire";
+  const std::string said =
+      "closed a connection from another account (uid " + std::to_string(other) + ") unread";
+  ASSERT_TRUE(wait_output(said)) << output;
+  poller_is_served_through_churn(1000);
+  EXPECT_EQ(sent(), Frames{});
+  output += kestrel->output();
+  EXPECT_EQ(output.find(said), output.rfind(said)) << "said once for the spell: " << output;
+  EXPECT_TRUE(kestrel->running());
+}
+
+TEST_F(KestrelAsRigctldForEveryAccount, AnotherAccountIsServedButItsChurnClosesOnlyItsOwnClients) {
+  need_another_account();
+  if (IsSkipped()) return;
+  EXPECT_NE(output.find("takes commands from every account on this machine"), std::string::npos)
+      << output;
+  const Ran r = other_client({"F", "146000000", "f"});
+  EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(lines_of(r.out), std::vector<std::string>{"146000000"});
+  EXPECT_EQ(sent(), (Frames{"14 60 00 00 01"}));
+  poller_is_served_through_churn(1000);
+  EXPECT_TRUE(kestrel->running());
+}
+
 TEST(KestrelRigctldAddress, AnAddressOtherMachinesReachIsWarnedAbout) {
   test::ensure_qt_app();
   RawPty radio;
@@ -448,7 +587,42 @@ TEST(KestrelRigctldAddress, AnAddressOtherMachinesReachIsWarnedAbout) {
   EXPECT_NE(output.find("warning: the rigctld server on 0.0.0.0:" + port.toStdString()),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("key the transmitter"), std::string::npos);
+  EXPECT_NE(output.find("any host can then tune the radio and key the transmitter"),
+            std::string::npos);
+}
+
+// A terrestrial client tunes the downlink with F, then gives an uplink with I:
+// full duplex comes on and both go to the virtual radio, the uplink last.
+struct RigctldOnTheVirtualRadio : VirtualRadioStation {};
+
+TEST_F(RigctldOnTheVirtualRadio, FThenIFromTerrestrialOperationPutsTheUplinkOnTheRadio) {
+  const quint16 port = free_port();
+  ASSERT_FALSE(sim.path().empty());
+  start(sim.path(), [this] { return sim.frames(); },
+        {"--rigctld", "127.0.0.1:" + QString::number(port)});
+  std::string output;
+  ASSERT_TRUE(test::run_events_until(
+      [&] {
+        return (output += kestrel->output()).find("rigctld server listening") != std::string::npos;
+      },
+      wait_ms))
+      << output;
+  RigClient client(port);
+  const std::size_t mark = sent();
+  EXPECT_EQ(client.ask("F 145900000\n"), "RPRT 0\n");
+  EXPECT_EQ(client.ask("I 435100000\n"), "RPRT 0\n");
+  const Frames wire = frames_after(mark, "43 51 00 00 2E");
+  ASSERT_FALSE(wire.empty());
+  EXPECT_EQ(wire.front(), "14 59 00 00 01") << testing::PrintToString(wire);
+  const auto duplex_on = std::find(wire.begin(), wire.end(), "00 00 00 00 0E");
+  ASSERT_NE(duplex_on, wire.end()) << testing::PrintToString(wire);
+  EXPECT_EQ(Frames(duplex_on, wire.end()),
+            (Frames{"00 00 00 00 0E", "14 59 00 00 1E", "43 51 00 00 2E"}));
+  const sim::RadioState radio = radio_after(frames());
+  EXPECT_TRUE(radio.full_duplex);
+  EXPECT_EQ(radio.duplex_rx_hz, 145'900'000);
+  EXPECT_EQ(radio.duplex_tx_hz, 435'100'000);
+  EXPECT_EQ(client.ask("s\n"), "1\n");
 }
 
 }  // namespace

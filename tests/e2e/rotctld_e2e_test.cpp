@@ -222,8 +222,8 @@ TEST_F(WithARotator, TheRotatorFollowsAWinOrbitPassAndNothingBelowTheHorizonIsSe
       {"elevationdegrees=2\n", " 10| 2", "10.00 2.00", {10, 2}},
   };
   // The link's first values come one by one, the azimuth before the elevation:
-  // for a moment the antenna data holds the new azimuth and an elevation of 0.
-  std::vector<std::string> expected{"0.00 0.00", "4.00 0.00"};
+  // the azimuth alone is no position, and the first one is below the horizon.
+  std::vector<std::string> expected{"0.00 0.00"};
   for (const Step& step : pass) {
     winorbit.write(step.update);
     ASSERT_TRUE(reads("lbl_antenna", step.shown)) << step.update;
@@ -234,6 +234,40 @@ TEST_F(WithARotator, TheRotatorFollowsAWinOrbitPassAndNothingBelowTheHorizonIsSe
   }
   EXPECT_EQ(rotator.told(), expected)
       << "nothing below the horizon and no repeat reached the rotator";
+  info("poke", "txt_ext_funct_ctrl", "40");
+}
+
+// WinOrbit gives each moment's azimuth and elevation together, as two items:
+// the rotator is told each position once, and never above the 90 it stops at.
+TEST_F(WithARotator, EachWinOrbitPositionIsOneCommandAndNoneAboveTheRotatorsTop) {
+  start_with_rotator();
+  ASSERT_TRUE(rotator.is_told("0.00 0.00")) << said();
+  StandIn winorbit(kestrel->runtime_dir(),
+                   {"winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=2",
+                    "elevationdegrees=85", "modeinfo=", "satellitename=RS-44"});
+  ASSERT_TRUE(winorbit.says("serving winorbit|trackinginfo"));
+  info("poke", "txt_ext_funct_ctrl", "7");
+  info("poke", "txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
+  info("poke", "txt_ext_funct_ctrl", "4");
+  ASSERT_TRUE(rotator.is_told("2.00 85.00")) << said();
+
+  struct Step {
+    const char* update;
+    const char* told;
+  } overhead[] = {
+      {"azimuthdegrees=4\nelevationdegrees=88\n", "4.00 88.00"},
+      {"elevationdegrees=95\nazimuthdegrees=6\n", "6.00 90.00"},
+      {"azimuthdegrees=8\nelevationdegrees=93\n", "8.00 90.00"},
+      {"azimuthdegrees=10\nelevationdegrees=87\n", "10.00 87.00"},
+  };
+  std::vector<std::string> expected{"0.00 0.00", "2.00 85.00"};
+  for (const Step& step : overhead) {
+    winorbit.write(step.update);
+    ASSERT_TRUE(rotator.is_told(step.told)) << step.update << said();
+    expected.push_back(step.told);
+  }
+  EXPECT_EQ(rotator.told(), expected) << "no half-old position and nothing over the top";
+  EXPECT_EQ(times_said("refused"), 0u) << said();
   info("poke", "txt_ext_funct_ctrl", "40");
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -21,11 +22,12 @@ namespace kestrel::e2e {
 // The number the server picked is read from -displayfd.
 class Xvfb {
  public:
-  Xvfb() {
+  // `screen`: width x height x depth.
+  explicit Xvfb(const QString& screen = "1024x768x24") {
     test::ensure_qt_app();
     const QString program = QStandardPaths::findExecutable("Xvfb");
     if (program.isEmpty()) return;
-    process_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    process_.start(program, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
     if (!process_.waitForStarted(5000)) return;
     while (!process_.canReadLine() && process_.waitForReadyRead(wait_ms)) {
     }
@@ -94,6 +96,31 @@ class XdoTool {
   }
   // Keys as xdotool names them ("Down", "Return", "alt+m"), to whoever has the keyboard.
   bool keys(const QStringList& names) const { return run(QStringList{"key"} + names).has_value(); }
+  // The wheel turned one notch up (or down) with the pointer at (x, y) inside the window.
+  bool wheel(const std::string& window, int x, int y, bool up) const {
+    return run({"mousemove", "--window", QString::fromStdString(window), QString::number(x),
+                QString::number(y), "click", up ? "4" : "5"})
+        .has_value();
+  }
+  // The window's place and size on the screen, in the screen's pixels.
+  std::optional<QRect> geometry(const std::string& window) const {
+    const std::optional<std::string> out =
+        run({"getwindowgeometry", "--shell", QString::fromStdString(window)});
+    if (!out) return std::nullopt;
+    int v[4] = {-1, -1, -1, -1};
+    const char* names[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    std::size_t at = 0;
+    for (std::string line; at <= out->size();) {
+      const std::size_t end = std::min(out->find('\n', at), out->size());
+      line = out->substr(at, end - at);
+      for (int i = 0; i < 4; ++i)
+        if (line.rfind(names[i], 0) == 0)
+          v[i] = std::stoi(line.substr(std::string(names[i]).size()));
+      at = end + 1;
+    }
+    if (v[2] < 0 || v[3] < 0) return std::nullopt;
+    return QRect(v[0], v[1], v[2], v[3]);
+  }
 
  private:
   // Its standard output; nothing when it failed.
@@ -151,6 +178,20 @@ class MainWindowOnScreen {
   bool press(const QString& access_key) const {
     return xdo_.focus(window_) && xdo_.keys({"alt+" + access_key});
   }
+  // Keys to the main window, as the operator types them there.
+  bool type(const QStringList& keys) const { return xdo_.focus(window_) && xdo_.keys(keys); }
+  // Whether a window that was not there before (a menu: it has no title to
+  // find it by) comes up within a while.
+  bool new_window_since(const std::vector<std::string>& before) const {
+    return test::run_events_until(
+        [&] {
+          for (const std::string& w : xdo_.windows(""))
+            if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+          return false;
+        },
+        wait_ms);
+  }
+  const std::string& id() const { return window_; }
 
  private:
   const XdoTool& xdo_;

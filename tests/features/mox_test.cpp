@@ -12,9 +12,9 @@
 namespace kestrel::features {
 namespace {
 
+using radio::frame;
 using radio::Frames;
 using radio::Paced;
-using radio::frame;
 using radio::send_frame;
 
 TEST_F(Paced, WhatTheOperatorDoesMeanwhileQueuesBehind) {

@@ -313,7 +313,7 @@ TEST(SetupComm, TheDialogAsDesigned) {
   EXPECT_EQ(comm.cmd_comm_ok.caption(), "Ok");
 }
 
-TEST(SetupComm, Comm3IsSavedWhileTheRunningLinkStaysOnItsPort) {
+TEST(SetupComm, Comm3IsTakenUpAtOnceAndKeptBySave) {
   test::Rig r;
   auto& comm = r.k.frm_setup_comm;
   r.k.frm_main.setup_comm_port.click();
@@ -321,13 +321,19 @@ TEST(SetupComm, Comm3IsSavedWhileTheRunningLinkStaysOnItsPort) {
   comm.opt_comm3.click();
   EXPECT_EQ(r.k.st.comm_port, 3);
   EXPECT_FALSE(comm.opt_comm2.checked());
+  EXPECT_EQ(r.serial.opened_port, 1) << "the line in use until the dialog goes";
   comm.cmd_comm_ok.click();
   EXPECT_FALSE(comm.visible());
+  EXPECT_EQ(r.serial.opened_port, 3);
+  EXPECT_EQ(r.serial.device(), "port 3");
+  EXPECT_EQ(r.frames(), std::vector<std::string>{"00 00 00 00 00"}) << "CAT on first";
   ASSERT_TRUE(storage::save_configuration(r.k).ok);
   EXPECT_EQ(app::lines_of(r.dir.read("ft736.cfg")).at(3), "3,\"4800,n,8,2\"");
-  EXPECT_EQ(r.serial.opened_port, 1);
-  EXPECT_TRUE(r.serial.is_open());
-  EXPECT_TRUE(r.frames().empty());
+  EXPECT_NE(r.k.frm_main.lbl_notice.caption().find(
+                "Saved the configuration to " + r.files.path_of("ft736.cfg") +
+                ", and no serial device (port 3 is used) to /home/op/.config/kestrel/kestrel.conf"),
+            std::string::npos)
+      << r.k.frm_main.lbl_notice.caption();
   // Hidden, not unloaded.
   r.k.frm_main.setup_comm_port.click();
   EXPECT_TRUE(comm.opt_comm3.checked());

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/text.hpp"
 #include "features/repeater.hpp"
 #include "links/external_rig.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::links {
 namespace {
@@ -214,6 +216,38 @@ TEST_F(External, TheButtonTogglesExternalControl) {
   EXPECT_TRUE(m.cmd_wisp.enabled());
   EXPECT_FALSE(m.cmd_timer.enabled()) << "until the operating mode is next switched";
 }
+
+struct ExternalBands : External, ::testing::WithParamInterface<test::BandCase> {
+  void SetUp() override {
+    External::SetUp();
+    test::install_everything(r.k, std::get<1>(GetParam()));
+    poke("txt_ext_funct_ctrl", "7");
+    take();
+  }
+};
+
+TEST_P(ExternalBands, TheFrequencyItemFollowsTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  const test::Tuned before = test::tuned(r.k);
+  const Frames frames = poke_frames("txt_ext_freq", app::shortest(edge.mhz));
+  test::expect_band_rule(r.k, edge, test::tunable(edge, all), before, frames);
+}
+
+TEST_P(ExternalBands, TheMemoryItemFollowsTheBandRuleAndARefusedOneLeavesFullDuplexOn) {
+  const auto& [edge, all] = GetParam();
+  poke("txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
+  // The selection's own converter factor, 0, replaced the station's.
+  test::install_everything(r.k, all);
+  take();
+  const test::Tuned before = test::tuned(r.k);
+  const Frames frames =
+      poke_frames("txt_ext_mem_sel", "Edge|" + app::shortest(edge.mhz) + "|0|0|FM|S0|OFF|0|NONE");
+  const bool tunable = test::tunable(edge, all);
+  test::expect_band_rule(r.k, edge, tunable, before, frames);
+  EXPECT_EQ(st.full_duplex, tunable ? "OFF" : "ON");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ExternalBands, test::band_cases(), test::band_case_name);
 
 }  // namespace
 }  // namespace kestrel::links

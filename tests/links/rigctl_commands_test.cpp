@@ -2,12 +2,16 @@
 // transcripts, the answers on the wire and the controls they leave behind.
 #include "links/rigctl_commands.hpp"
 
+#include <cmath>
+#include <sstream>
+
 #include "features/mox.hpp"
 #include "features/repeater.hpp"
 #include "links/external.hpp"
 #include "links/rigctl_caps.hpp"
 #include "operating/operating.hpp"
 #include "radio/cat_link.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::links::rigctl {
 namespace {
@@ -122,18 +126,22 @@ TEST_F(RigctlClient, AfterFullDuplexIsSwitchedOnEachFirstSetGoesOutEvenIfUnchang
             "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(send("M FM 0 M FM 0 X FM 0 X FM 0"), "RPRT 0\nRPRT 0\nRPRT 0\nRPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"14 42 00 00 1E", "14 42 00 00 2E", "08 00 00 00 17",
-                                          "08 00 00 00 27"}));
+                                           "08 00 00 00 27"}));
 }
 
 TEST_F(RigctlClient, FrequenciesTheRadioCannotTakeAreRefusedWithNothingSent) {
-  for (const char* line : {"F 5000000", "F 30000000", "F 2400000000", "F 12000000000", "F abc",
-                           "F -145000000", "F 0", "F nan", "F inf", "F 0x10", "F 1e400"}) {
+  // Not a frequency at all: invalid; a frequency outside the installed bands: rejected.
+  for (const char* line : {"F abc", "F -145000000", "F 0", "F nan", "F inf", "F 0x10", "F 1e400"}) {
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
+    EXPECT_EQ(st.rx_freq_mhz, 144.2) << line;
+  }
+  for (const char* line : {"F 5000000", "F 30000000", "F 2400000000", "F 12000000000"}) {
+    EXPECT_EQ(send(line), "RPRT -9\n") << line;
     EXPECT_EQ(st.rx_freq_mhz, 144.2) << line;
   }
   client_full_duplex();
   for (const char* line : {"I 9000000", "I 3000000000", "I 99"})
-    EXPECT_EQ(send(line), "RPRT -1\n") << line;
+    EXPECT_EQ(send(line), "RPRT -9\n") << line;
   EXPECT_TRUE(r.frames().empty());
 }
 
@@ -149,6 +157,7 @@ TEST_F(RigctlClient, ANewBandIsOneFrameAndKeepsTheFrequency) {
 }
 
 TEST_F(RigctlClient, ThirteenCentimetresGoThroughTheConverter) {
+  st.rx_converter = "TRUE";
   st.rx_conv_factor_mhz = 2254;
   EXPECT_EQ(send("F 2401230000"), "RPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"14 60 00 00 01", "14 72 30 00 01"}))
@@ -208,13 +217,50 @@ TEST_F(RigctlClient, PttKeysAndUnkeysOnceEach) {
 TEST_F(RigctlClient, TonesFromTheTableOnly) {
   EXPECT_EQ(send("C 885 C 885 c"), "RPRT 0\nRPRT 0\n885\n");
   EXPECT_EQ(m.frm_ctcss.caption(), "PL 88.5");
-  for (const char* line : {"C 884", "C 0", "C 88.5", "C 2541", "C x"})
+  for (const char* line : {"C 884", "C 88.5", "C 2541", "C x"})
     EXPECT_EQ(send(line), "RPRT -1\n") << line;
   EXPECT_EQ(send("C 670 C 2503"), "RPRT 0\nRPRT 0\n");
   EXPECT_EQ(r.frames(), (operating::Frames{"3A 00 00 00 FA", "3E 00 00 00 FA", "1E 00 00 00 FA"}));
   EXPECT_EQ(st.ctcss_tone_hz, 250.3);
 }
 
+// One tone for encode and decode: the squelch tone is that tone with decode on,
+// and a tone of 0 is none.
+TEST_F(RigctlClient, TheSquelchToneDecodesAndNoToneSwitchesItOff) {
+  const operating::Frames decode_885{"3A 00 00 00 FA", "00 00 00 00 8C", "00 00 00 00 8B",
+                                     "00 00 00 00 0A"};
+  struct Step {
+    const char* line;
+    const char* wire;
+    operating::Frames frames;
+    const char* mode;
+  } steps[] = {
+      {"\\set_ctcss_sql 885", "RPRT 0\n", decode_885, "DECODE"},
+      {"\\set_ctcss_sql 885", "RPRT 0\n", {}, "DECODE"},
+      {"\\get_ctcss_sql c u TSQL", "885\n885\n1\n", {}, "DECODE"},
+      {"+\\get_ctcss_sql", "get_ctcss_sql:\nCTCSS Sql: 885\nRPRT 0\n", {}, "DECODE"},
+      {"\\set_ctcss_sql 0", "RPRT 0\n", {"00 00 00 00 8A"}, "OFF"},
+      {"\\set_ctcss_sql 0 \\get_ctcss_sql", "RPRT 0\n0\n", {}, "OFF"},
+      {"U TONE 1", "RPRT 0\n", {"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 4A"}, "ENCODE"},
+      // No squelch tone says nothing of the tone sent.
+      {"\\set_ctcss_sql 0 \\get_ctcss_sql", "RPRT 0\n0\n", {}, "ENCODE"},
+      {"C 0", "RPRT 0\n", {"00 00 00 00 8A"}, "OFF"},
+      {"C 0", "RPRT 0\n", {}, "OFF"},
+      {"\\set_ctcss_sql 885 C 0",
+       "RPRT 0\nRPRT 0\n",
+       {"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0A", "00 00 00 00 8A"},
+       "OFF"},
+      {"\\set_ctcss_sql 884 \\set_ctcss_sql 88.5 \\set_ctcss_sql x",
+       "RPRT -1\nRPRT -1\nRPRT -1\n",
+       {},
+       "OFF"},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(send(step.line), step.wire) << step.line;
+    EXPECT_EQ(r.take_frames(), step.frames) << step.line;
+    EXPECT_EQ(st.ctcss_mode, step.mode) << step.line;
+  }
+}
 TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
   EXPECT_EQ(send("U TONE 1 u TONE u TSQL"), "RPRT 0\n1\n0\n");
   EXPECT_EQ(st.ctcss_mode, "ENCODE");
@@ -230,8 +276,8 @@ TEST_F(RigctlClient, ToneSquelchModesAsFunctions) {
 TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_EQ(send("R + R + r O 600000 O 600000 o"), "RPRT 0\nRPRT 0\n+\nRPRT 0\nRPRT 0\n600000\n");
   EXPECT_EQ(send("R - R None r"), "RPRT 0\nRPRT 0\nNone\n");
-  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 49", "00 06 00 00 F9", "00 00 00 00 09",
-                                               "00 00 00 00 89"}));
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"00 00 00 00 49", "00 06 00 00 F9",
+                                                "00 00 00 00 09", "00 00 00 00 89"}));
   EXPECT_TRUE(m.opt_offset_simplex.checked());
   EXPECT_EQ(m.frm_rpt_offset.caption(), "600 Khz");
   // The shift frame carries whole kHz, up to six digits.
@@ -242,8 +288,33 @@ TEST_F(RigctlClient, RepeaterShiftAndOffset) {
   EXPECT_TRUE(r.frames().empty());
 }
 
-TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShiftAndRefusedInSimplex) {
-  EXPECT_EQ(send("I 145900000"), "RPRT -9\n");
+// The downlink from F and the uplink from I, in either order: an uplink in
+// simplex enters full duplex as S 1 VFOB does, and the downlink goes with it.
+TEST_F(RigctlClient, AnUplinkInSimplexEntersFullDuplexInEitherOrder) {
+  EXPECT_EQ(send("I 99 I 9000000"), "RPRT -9\nRPRT -9\n");
+  EXPECT_EQ(st.full_duplex, "OFF") << "a refused uplink changes nothing";
+  EXPECT_TRUE(r.take_frames().empty());
+
+  EXPECT_EQ(send("F 145900000 I 435100000"), "RPRT 0\nRPRT 0\n");
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"14 59 00 00 01", "00 00 00 00 8C", "00 00 00 00 8B",
+                               "00 00 00 00 0E", "14 59 00 00 1E", "43 51 00 00 2E"}));
+  EXPECT_EQ(send("s f i"), "1\nVFOB\n145900000\n435100000\n");
+  EXPECT_EQ(m.txt_Transmit.caption(), "435.10000");
+  EXPECT_EQ(send("I 435100000"), "RPRT 0\n");
+  EXPECT_TRUE(r.take_frames().empty()) << "in full duplex now, and unchanged";
+
+  ASSERT_EQ(send("S 0 VFOA"), "RPRT 0\n");
+  r.take_frames();
+  EXPECT_EQ(send("I 435200000 F 145800000"), "RPRT 0\nRPRT 0\n");
+  EXPECT_EQ(r.take_frames(),
+            (operating::Frames{"00 00 00 00 8C", "00 00 00 00 8B", "00 00 00 00 0E",
+                               "14 59 00 00 1E", "43 52 00 00 2E", "14 58 00 00 1E"}));
+  EXPECT_EQ(send("f i"), "145800000\n435200000\n");
+  EXPECT_EQ(errors_saying("full duplex is still on"), 0u) << "the client named the uplink";
+}
+
+TEST_F(RigctlClient, TransmitFrequencyInSplitIsTheShift) {
   EXPECT_EQ(send("i"), "144200000\n");
   st.rpt_direction = "-";
   st.rpt_offset_khz = 600;
@@ -478,10 +549,81 @@ TEST_F(RigctlClient, IncompleteUnknownAndQuit) {
   EXPECT_EQ(send("F"), "RPRT -1\n");
   EXPECT_EQ(send("M USB"), "RPRT -1\n");
   EXPECT_EQ(send("L AF 0.5"), "RPRT -11\n");
-  EXPECT_EQ(send("q F 145500000"), "RPRT 0\n");
-  EXPECT_TRUE(session.quit);
+  for (const char* quit : {"q F 145500000", "Q F 145500000", "\\quit F 145500000", "+Q"}) {
+    session.quit = false;
+    EXPECT_EQ(send(quit), "RPRT 0\n") << quit;
+    EXPECT_TRUE(session.quit) << quit;
+  }
   EXPECT_TRUE(r.frames().empty());
 }
+
+// Hamlib's lock: a locked mode answers M and keeps the mode, as its rigs do.
+TEST_F(RigctlClient, ALockedModeAnswersAndKeepsTheModeUntilUnlockedOrTheClientsGo) {
+  EXPECT_EQ(send("\\set_lock_mode 1 \\get_lock_mode M USB 0 m M AM 0"),
+            "RPRT 0\n1\nRPRT 0\nFM\n12000\nRPRT -1\n");
+  EXPECT_TRUE(r.take_frames().empty());
+  EXPECT_EQ(send("F 145500000"), "RPRT 0\n") << "the frequency is not locked";
+  EXPECT_EQ(send("\\set_lock_mode 0 \\get_lock_mode M USB 0 m"), "RPRT 0\n0\nRPRT 0\nUSB\n2200\n");
+  EXPECT_EQ(r.take_frames(), (operating::Frames{"14 55 00 00 01", "00 00 00 00 8C",
+                                                "00 00 00 00 8B", "01 00 00 00 07"}));
+  EXPECT_EQ(send("\\set_lock_mode x \\set_lock_mode"), "RPRT -1\nRPRT -1\n");
+  EXPECT_EQ(send("+\\set_lock_mode 1"), "set_lock_mode: 1\nRPRT 0\n");
+  client_disconnected(r.k, session);
+  client_connected(r.k);
+  EXPECT_EQ(send("\\get_lock_mode"), "0\n") << "the last client to go takes its lock along";
+}
+
+TEST_F(RigctlClient, DumpStateListsExactlyWhatASetIsAcceptedFor) {
+  test::install_everything(r.k, true);
+  std::vector<std::pair<long long, long long>> receive;
+  const std::vector<std::string> state = dump_state(r.k);
+  for (std::size_t i = 3; i < state.size() && state[i] != "0 0 0 0 0 0 0"; ++i) {
+    std::istringstream words(state[i]);
+    double low = 0, high = 0;
+    words >> low >> high;
+    receive.emplace_back(std::llround(low), std::llround(high));
+  }
+  ASSERT_EQ(receive.size(), 10u) << "five bands, and each through the converter";
+  EXPECT_EQ(receive[6], (std::pair<long long, long long>{2'398'000'000, 2'401'999'990}));
+  for (const auto& [low, high] : receive) {
+    for (long long hz : {low, high}) {
+      EXPECT_EQ(send("F " + std::to_string(hz)), "RPRT 0\n") << hz;
+      EXPECT_FALSE(r.take_frames().empty()) << hz;
+    }
+    for (long long hz : {low - 10, high + 10}) {
+      EXPECT_EQ(send("F " + std::to_string(hz)), "RPRT -9\n") << hz;
+      EXPECT_EQ(r.take_frames(), std::vector<std::string>{}) << hz;
+    }
+  }
+}
+
+struct RigctlBands : RigctlClient, ::testing::WithParamInterface<test::BandCase> {
+  std::string hertz(double mhz) const { return std::to_string(std::llround(mhz * 1e6)); }
+};
+
+TEST_P(RigctlBands, FFollowsTheBandRuleAndAnswersRejectedOutsideIt) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  const test::Tuned before = test::tuned(r.k);
+  const bool tunable = test::tunable(edge, all);
+  EXPECT_EQ(send("F " + hertz(edge.mhz)), tunable ? "RPRT 0\n" : "RPRT -9\n");
+  test::expect_band_rule(r.k, edge, tunable, before, r.take_frames());
+}
+
+TEST_P(RigctlBands, IAndSetSplitFreqInFullDuplexFollowTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  client_full_duplex();
+  for (const char* command : {"I ", "\\set_split_freq "}) {
+    const test::Tuned before = test::tuned(r.k);
+    const bool tunable = test::transmittable(edge, all);
+    EXPECT_EQ(send(command + hertz(edge.mhz)), tunable ? "RPRT 0\n" : "RPRT -9\n") << command;
+    test::expect_band_rule(r.k, edge, tunable, before, r.take_frames(), true);
+    if (tunable) break;  // the second would change nothing
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RigctlBands, test::band_cases(), test::band_case_name);
 
 }  // namespace
 }  // namespace kestrel::links::rigctl

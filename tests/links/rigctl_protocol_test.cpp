@@ -53,6 +53,16 @@ TEST(RigctlProtocol, ReadsShortAndLongNamesWithTheirArguments) {
   expect_reads("\x8b", false, {{"get_dcd", "\x8b", false, '\n', "", {}, true}});
   expect_reads("\\chk_vfo", false, {{"chk_vfo", "chk_vfo", false, '\n', "", {}, true}});
   expect_reads("l RAWSTR", false, {{"get_level", "l", false, '\n', "", {"RAWSTR"}, true}});
+  // Hamlib's raw bytes of the squelch tone and the lock, and both quits.
+  expect_reads("\x90 885 \x91", false,
+               {{"set_ctcss_sql", "\x90", false, '\n', "", {"885"}, true},
+                {"get_ctcss_sql", "\x91", false, '\n', "", {}, true}});
+  expect_reads("\xa2 1 \xa3", false,
+               {{"set_lock_mode", "\xa2", false, '\n', "", {"1"}, true},
+                {"get_lock_mode", "\xa3", false, '\n', "", {}, true}});
+  expect_reads(
+      "Q q", false,
+      {{"quit", "Q", false, '\n', "", {}, true}, {"quit", "q", false, '\n', "", {}, true}});
 }
 
 TEST(RigctlProtocol, ExtendedMarkChoosesTheSeparator) {

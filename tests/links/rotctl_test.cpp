@@ -21,6 +21,8 @@ TEST(RotctlCommand, DegreesGoToATenthWithTheAzimuthTurnedIntoTheRotatorsTravel) 
   const Limits once_round;  // 0..360, before the daemon has told its own
   const Limits half_each_way{-180, 180, 0, 90};
   const Limits overlap{-180, 450, 0, 90};
+  const Limits over_the_top{0, 360, 0, 180};
+  const Limits from_ten{0, 360, 10, 89.95};
   const double inf = std::numeric_limits<double>::infinity();
   struct Row {
     Position p;
@@ -38,7 +40,12 @@ TEST(RotctlCommand, DegreesGoToATenthWithTheAzimuthTurnedIntoTheRotatorsTravel) 
       {{270, 10}, half_each_way, "P -90.0 10.0\n"},
       {{180, 10}, half_each_way, "P 180.0 10.0\n"},
       {{270, 10}, overlap, "P 270.0 10.0\n"},
-      {{10, 95}, once_round, "P 10.0 95.0\n"},  // the rotator itself refuses it
+      // Elevation is held within the rotator's travel, to the tenth it is written in.
+      {{10, 95}, once_round, "P 10.0 90.0\n"},
+      {{10, 95}, over_the_top, "P 10.0 95.0\n"},
+      {{10, 95}, from_ten, "P 10.0 89.9\n"},
+      {{10, 5}, from_ten, "P 10.0 10.0\n"},
+      {{10, 1e300}, once_round, "P 10.0 90.0\n"},
       {{10, -0.5}, once_round, ""},
       {{10, -0.04}, once_round, ""},
       {{inf, 10}, once_round, ""},
@@ -52,13 +59,14 @@ TEST(RotctlCommand, DegreesGoToATenthWithTheAzimuthTurnedIntoTheRotatorsTravel) 
 // Antenna data can carry a number of hundreds of digits; the command still
 // ends its line, or the daemon would read the next command into it.
 TEST(RotctlCommand, AHugeElevationIsStillOneWholeLine) {
-  const std::optional<std::string> got = set_pos_command({10, 1e300}, Limits{});
+  const Limits no_top{0, 360, 0, std::numeric_limits<double>::infinity()};
+  const std::optional<std::string> got = set_pos_command({10, 1e300}, no_top);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->substr(0, 8), "P 10.0 1");
   EXPECT_EQ(got->substr(got->size() - 3), ".0\n");
   EXPECT_EQ(got->find('\0'), std::string::npos);
   const std::optional<std::string> largest =
-      set_pos_command({10, std::numeric_limits<double>::max()}, Limits{});
+      set_pos_command({10, std::numeric_limits<double>::max()}, no_top);
   ASSERT_TRUE(largest);
   EXPECT_EQ(largest->find("inf"), std::string::npos);
 }
@@ -68,9 +76,17 @@ TEST(RotctlCommand, TheAntennaDataIsReadAsTwoNumbersAroundTheBar) {
     const char* text;
     std::optional<Position> p;
   } rows[] = {
-      {" 123| 45", Position{123, 45}}, {" 124|-2.5", Position{124, -2.5}},
-      {"45|10", Position{45, 10}},     {"north|up", Position{0, 0}},
+      {" 123| 45", Position{123, 45}},
+      {" 124|-2.5", Position{124, -2.5}},
+      {"45|10", Position{45, 10}},
       {"123 45", std::nullopt},
+      // A side that holds no number is not known: an elevation box still empty is not 0.
+      {" 100|", std::nullopt},
+      {"| 5", std::nullopt},
+      {" 100| ", std::nullopt},
+      {"north|up", std::nullopt},
+      {" 100|.5", Position{100, 0.5}},
+      {"+100|-0", Position{100, 0}},
   };
   for (const Row& row : rows) {
     const std::optional<Position> got = position_of(row.text);
@@ -156,24 +172,33 @@ TEST_F(OnTheDummy, OneCommandIsOutAtATimeAndOnlyTheNewestPositionFollows) {
 }
 
 TEST_F(OnTheDummy, ARefusedPositionIsSaidOnceWithHamlibsTextAndNotSentAgainInARow) {
-  EXPECT_EQ(show_answered({10, 95}, "RPRT -1\n"), "P 10.0 95.0\n");
+  EXPECT_EQ(show_answered({10, 45}, "RPRT -1\n"), "P 10.0 45.0\n");
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0],
-            "the rotator at 127.0.0.1:4533 refused azimuth 10.0, elevation 95.0: "
+            "the rotator at 127.0.0.1:4533 refused azimuth 10.0, elevation 45.0: "
             "Invalid parameter");
-  EXPECT_EQ(show_answered({10, 95}), "") << "a repeat";
-  EXPECT_EQ(show_answered({20, 95}, "RPRT -9\n"), "P 20.0 95.0\n");
+  EXPECT_EQ(show_answered({10, 45}), "") << "a repeat";
+  EXPECT_EQ(show_answered({20, 45}, "RPRT -9\n"), "P 20.0 45.0\n");
   ASSERT_EQ(said.size(), 2u);
-  EXPECT_NE(said[1].find("20.0, elevation 95.0: Command rejected by the rig"), std::string::npos)
+  EXPECT_NE(said[1].find("20.0, elevation 45.0: Command rejected by the rig"), std::string::npos)
       << said[1];
   // Refused again later, or after a reconnect: said no more.
-  EXPECT_EQ(show_answered({10, 95}, "RPRT -1\n"), "P 10.0 95.0\n");
+  EXPECT_EQ(show_answered({10, 45}, "RPRT -1\n"), "P 10.0 45.0\n");
   lost(link, "Connection refused");
   connected(link);
   Step again = received(link, dummy_dump_state);
-  EXPECT_EQ(again.send, "P 10.0 95.0\n");
+  EXPECT_EQ(again.send, "P 10.0 45.0\n");
   EXPECT_TRUE(received(link, "RPRT -1\n").say.empty());
   EXPECT_EQ(said.size(), 2u);
+}
+
+// The dummy stops at 90: a satellite overhead, given as 95 by a tracker that
+// counts over the top, goes out as 90 with every azimuth, and nothing is refused.
+TEST_F(OnTheDummy, AnElevationAboveTheRotatorsTopGoesOutAsItsTop) {
+  EXPECT_EQ(show_answered({200, 95}), "P 200.0 90.0\n");
+  EXPECT_EQ(show_answered({200, 93}), "") << "the same position to the rotator";
+  EXPECT_EQ(show_answered({201, 95}), "P 201.0 90.0\n");
+  EXPECT_TRUE(said.empty());
 }
 
 TEST(RotctlLink, TheDaemonsLimitsTurnTheAzimuth) {

@@ -137,6 +137,23 @@ TEST_F(WinOrbitLink, AzimuthAndElevationReachTheAntennaDataEvenBelowTheHorizon) 
   EXPECT_TRUE(r.take_frames().empty()) << "no doppler below the horizon";
 }
 
+// The two items come one by one: a position is shown once both are known, and a
+// new session's first azimuth is not paired with the last session's elevation.
+TEST_F(WinOrbitLink, APositionIsShownOnlyOnceItsAzimuthAndElevationAreBothKnown) {
+  diag.lbl_antenna.set_text(" 0| 0");
+  serve_winorbit("", "0", "", "100");
+  m.opt_afc_winorbit.click();
+  EXPECT_EQ(diag.lbl_antenna.text(), " 0| 0") << "no elevation yet";
+  winorbit_app.items.set("elevationdegrees", "20");
+  EXPECT_EQ(diag.lbl_antenna.text(), " 100| 20");
+  links::winorbit_stop(r.k);
+  serve_winorbit("", "0", "", "150");
+  m.opt_afc_winorbit.click();
+  EXPECT_EQ(diag.lbl_antenna.text(), " 100| 20") << "the old elevation is not the new one's";
+  winorbit_app.items.set("elevationdegrees", "-3");
+  EXPECT_EQ(diag.lbl_antenna.text(), " 150|-3");
+}
+
 TEST_F(WinOrbitLink, LevelTwoFollowsTheModeInformationAndTheName) {
   serve_winorbit();
   m.cmd_winorbit.click();

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "app/text.hpp"
 #include "operating/operating.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::operating {
 namespace {
@@ -193,6 +195,49 @@ TEST_F(Keypad, LeavingTheKeypadEmptiesTheStatus) {
   EXPECT_EQ(m.txt_status.caption(), "");
   EXPECT_FALSE(pad.visible());
 }
+
+TEST_F(Keypad, ARefusedEntryIsNeitherShownNorTunedFromAndStaysForCorrection) {
+  for (const char* entry : {"5", "2401.5", "9999"}) {
+    const test::Tuned before = test::tuned(r.k);
+    type(std::string(entry) + "\r");
+    EXPECT_EQ(r.frames(), Frames{}) << entry;
+    EXPECT_TRUE(test::tuned(r.k) == before) << entry;
+    EXPECT_EQ(st.keypad_entry, entry) << "kept for correction";
+    EXPECT_EQ(pad.lbl_freq.caption(), entry);
+    EXPECT_NE(m.txt_status.caption(), "Keypad");
+    EXPECT_NE(m.lbl_notice.caption().find("Keypad: \"" + std::string(entry) + "\" not sent"),
+              std::string::npos)
+        << m.lbl_notice.caption();
+    EXPECT_EQ(st.band_freq[app::band_2m], 144.2) << "no band keeps it";
+    pad.cmd_clear.click();
+  }
+  // Tuning carries on from the radio's frequency.
+  m.scr_m_tune.set_value(1);
+  EXPECT_EQ(r.frames(), (Frames{"14 42 05 00 01"}));
+  EXPECT_EQ(m.txt_recieve.caption(), "144.20500");
+}
+
+struct KeypadBands : Keypad, ::testing::WithParamInterface<test::BandCase> {};
+
+TEST_P(KeypadBands, TheReceiveEntryFollowsTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  const test::Tuned before = test::tuned(r.k);
+  type(app::shortest(edge.mhz) + "\r");
+  test::expect_band_rule(r.k, edge, test::tunable(edge, all), before, r.take_frames());
+}
+
+TEST_P(KeypadBands, TheTransmitEntryInFullDuplexFollowsTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  in_full_duplex();
+  keypad_set_target(r.k, "TX");
+  const test::Tuned before = test::tuned(r.k);
+  type(app::shortest(edge.mhz) + "\r");
+  test::expect_band_rule(r.k, edge, test::transmittable(edge, all), before, r.take_frames(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, KeypadBands, test::band_cases(), test::band_case_name);
 
 }  // namespace
 }  // namespace kestrel::operating

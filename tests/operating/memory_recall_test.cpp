@@ -7,7 +7,9 @@
 #include <functional>
 #include <sstream>
 
+#include "app/text.hpp"
 #include "storage/memory.hpp"
+#include "support/band_edges.hpp"
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::operating {
@@ -196,6 +198,7 @@ TEST_F(Memories, ABandChangeEndsOnTheMemoryWithItsNameShown) {
 }
 
 TEST_F(Memories, A13cmMemoryTunesFromItsOwnFrequency) {
+  st.rx_converter = "TRUE";
   st.rx_conv_factor_mhz = 2254;
   recall("Far|2401.5|0|0|FM|S0|OFF|0|NONE");
   EXPECT_TRUE(m.opt_12cm.checked());
@@ -356,6 +359,28 @@ TEST_F(Memories, TheExampleMemoryFileListsAndRecallsWithoutAnError) {
   EXPECT_TRUE(r.k.frm_errors.txt_lines.items().empty()) << r.last_error();
   EXPECT_TRUE(r.prompts.messages.empty());
 }
+
+// A memory line on that frequency, with its tone and shift, as memory.dat has it.
+std::string memory_on(double mhz) {
+  return "Edge|" + app::shortest(mhz) + "|0|0|FM|-600|ENCODE|88.5|NONE";
+}
+
+struct MemoryBands : Memories, ::testing::WithParamInterface<test::BandCase> {};
+
+TEST_P(MemoryBands, ARecalledMemoryFollowsTheBandRuleAndARefusedOneSendsNothingOfIt) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(r.k, all);
+  const test::Tuned before = test::tuned(r.k);
+  const std::string mode = st.rx_mode;
+  recall(memory_on(edge.mhz));
+  test::expect_band_rule(r.k, edge, test::tunable(edge, all), before, r.take_frames());
+  if (test::tunable(edge, all)) return;
+  EXPECT_EQ(st.rx_mode, mode) << "nothing of the memory is taken";
+  EXPECT_EQ(st.rpt_direction, "S");
+  EXPECT_NE(m.lbl_notice.caption().find("Memory \"Edge\" not sent"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, MemoryBands, test::band_cases(), test::band_case_name);
 
 }  // namespace
 }  // namespace kestrel::operating

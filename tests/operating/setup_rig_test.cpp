@@ -1,4 +1,4 @@
-// The rig set-up's OK as the band buttons follow it.
+// The rig set-up's OK and the band buttons that follow the modules it names.
 #include <gtest/gtest.h>
 
 #include "features/setup_dialogs.hpp"

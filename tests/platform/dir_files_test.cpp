@@ -2,13 +2,12 @@
 #include "platform/dir_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-
-#include <sys/stat.h>
 
 #include "support/platform_fakes.hpp"
 

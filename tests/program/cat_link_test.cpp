@@ -14,14 +14,14 @@
 namespace kestrel::program {
 namespace {
 
-using radio::Frames;
-using radio::HeldLine;
-using radio::Paced;
 using radio::cat_idle;
 using radio::cat_on;
 using radio::end_held_by_stalled_line;
 using radio::frame;
+using radio::Frames;
 using radio::give_up_the_end;
+using radio::HeldLine;
+using radio::Paced;
 using radio::poll_pause;
 using radio::send_frame;
 using radio::write_raw;

@@ -1,7 +1,6 @@
 #include "links/event_timer.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/text.hpp"
 #include "program/started_station.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::program {
 namespace {
@@ -225,6 +226,24 @@ TEST_F(EventTimer, AMissingFileDoesNotStopTheTicks) {
   ASSERT_EQ(error_count(), errors_before + 2);
   EXPECT_NE(errors().back().find("timer.dat reads again"), std::string::npos) << errors().back();
 }
+
+struct EventTimerBands : EventTimer, ::testing::WithParamInterface<test::BandCase> {};
+
+TEST_P(EventTimerBands, AMemoryLineFollowsTheBandRuleAndARefusalIsSaidOnce) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(k, all);
+  m.cmd_timer.click();
+  take_frames();
+  const test::Tuned before = test::tuned(k);
+  write_timer(memory_file("Edge|" + app::shortest(edge.mhz) + "|0|0|FM|S0|OFF|0|NONE"));
+  const bool tunable = test::tunable(edge, all);
+  test::expect_band_rule(k, edge, tunable, before, tick());
+  const std::size_t said = error_count();
+  EXPECT_EQ(tick(), Frames{});
+  EXPECT_EQ(error_count(), said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EventTimerBands, test::band_cases(), test::band_case_name);
 
 struct UnusableFile {
   const char* what;

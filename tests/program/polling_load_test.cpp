@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "program/startup.hpp"
-#include "program/wiring.hpp"
 #include "features/smeter_graph.hpp"
 #include "features/smeter_log.hpp"
 #include "operating/frequencies.hpp"
+#include "program/startup.hpp"
+#include "program/wiring.hpp"
 #include "sim/sim_serial_port.hpp"
 #include "support/fakes.hpp"
 #include "support/resources.hpp"

@@ -11,6 +11,7 @@
 #include "operating/selection.hpp"
 #include "program/started_station.hpp"
 #include "radio/cat_link.hpp"
+#include "ui/setup_comm_window.hpp"
 
 namespace kestrel::program {
 namespace {
@@ -110,6 +111,95 @@ TEST(SerialRestoredAfterExit, SendsNothing) {
   s.take_frames();
   s.r.serial.on_restored();
   EXPECT_TRUE(s.take_frames().empty());
+}
+
+// Setup, Comm Port: a line other than the one in use is taken up as the
+// dialog goes, and the radio there hears CAT on and the window's state, as a
+// line that came back does.
+struct LineChoice {
+  const char* name;
+  std::function<void(ui::SetupCommWindow&)> choose;
+  std::string device;  // as the port takes it; empty: the line in use stays
+};
+
+class SetupCommLine : public ::testing::TestWithParam<LineChoice> {};
+
+TEST_P(SetupCommLine, IsTakenUpAtOnceWithCatOnAndTheWindowsState) {
+  StartedStation s;
+  auto& comm = s.k.frm_setup_comm;
+  s.m.setup_comm_port.click();
+  GetParam().choose(comm);
+  comm.cmd_comm_ok.click();
+  const Frames f = s.take_frames();
+  if (GetParam().device.empty()) {
+    EXPECT_TRUE(f.empty()) << testing::PrintToString(f);
+    EXPECT_EQ(s.r.serial.device(), "/dev/null") << "the line in use is kept";
+    return;
+  }
+  EXPECT_EQ(s.r.serial.device(), GetParam().device);
+  EXPECT_EQ(f, (Frames{"00 00 00 00 00", "00 00 00 00 8E", "14 42 00 00 01", "08 00 00 00 07",
+                       "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}));
+  EXPECT_NE(s.m.lbl_notice.caption().find("The serial port " + GetParam().device +
+                                          " is open; the radio is set to what the window shows"),
+            std::string::npos)
+      << s.m.lbl_notice.caption();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, SetupCommLine,
+    ::testing::Values(LineChoice{"APortNumber", [](auto& c) { c.opt_comm3.click(); }, "port 3"},
+                      LineChoice{"ADevicePath",
+                                 [](auto& c) { c.cbo_comm_device.type_text("/dev/ttyUSB1"); },
+                                 "/dev/ttyUSB1"},
+                      LineChoice{"ClosedByItsTitleBar",
+                                 [](auto& c) {
+                                   c.opt_comm4.click();
+                                   c.close();
+                                   c.show();
+                                 },
+                                 "port 4"},
+                      LineChoice{"NothingChanged", [](auto&) {}, ""},
+                      LineChoice{"TheSamePortAgain", [](auto& c) { c.opt_comm1.click(); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupCommLineMissing, IsSaidAndTakenUpOnceItIsThere) {
+  StartedStation s;
+  s.r.serial.fail_open = true;
+  s.m.setup_comm_port.click();
+  s.k.frm_setup_comm.cbo_comm_device.type_text("/dev/ttyUSB1");
+  s.k.frm_setup_comm.cmd_comm_ok.click();
+  EXPECT_TRUE(s.take_frames().empty());
+  EXPECT_NE(s.m.lbl_notice.caption().find("Cannot open the serial port /dev/ttyUSB1: No such file "
+                                          "or directory; it is taken up as soon as it is there"),
+            std::string::npos)
+      << s.m.lbl_notice.caption();
+  radio::query_smeter(s.k);  // polling goes on into the missing line, quietly
+  EXPECT_EQ(lines_with(s.errors(), "CAT frames are being dropped"), 0u);
+
+  s.r.serial.fail_open = false;
+  s.r.serial.set_open(true);
+  s.r.serial.on_restored();
+  const Frames f = s.take_frames();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.front(), "00 00 00 00 00");
+  EXPECT_EQ(lines_with(s.errors(), "/dev/ttyUSB1 is back;"), 1u);
+}
+
+// Save keeps the line chosen, and says what it wrote and where.
+TEST(SaveAfterSetupComm, KeepsTheDeviceAndSaysWhereInTheStatusLine) {
+  StartedStation s;
+  s.m.setup_comm_port.click();
+  s.k.frm_setup_comm.cbo_comm_device.type_text("/dev/ttyUSB1");
+  s.k.frm_setup_comm.cmd_comm_ok.click();
+  s.m.options_save_current.click();
+  EXPECT_EQ(s.r.devices.path, "/dev/ttyUSB1");
+  EXPECT_TRUE(s.r.prompts.messages.empty()) << s.r.prompts.messages.front();
+  const std::string said = s.m.lbl_notice.caption();
+  EXPECT_NE(said.find("Saved the configuration to " + s.r.files.path_of("ft736.cfg") +
+                      ", and the serial device /dev/ttyUSB1 to "
+                      "/home/op/.config/kestrel/kestrel.conf"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

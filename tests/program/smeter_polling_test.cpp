@@ -1,5 +1,6 @@
 // S-meter polling on the main window's timer, as the program gives it to the
-// link: a tick is a polling round, and the menu items switch it.
+// link: a tick is a polling round, the menu items switch it, and a transmit
+// frequency, a transmit mode or the S-meter log's pauses start it afresh.
 #include <gtest/gtest.h>
 
 #include "features/smeter_display.hpp"

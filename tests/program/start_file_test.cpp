@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "app/text.hpp"
 #include "operating/selection.hpp"
 #include "program/started_station.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::program {
 namespace {
@@ -183,6 +185,19 @@ TEST_F(StartFile, TheExampleComesUpOnTheCallingChannel) {
   EXPECT_TRUE(m.enabled());
   EXPECT_EQ(new_errors(), std::vector<std::string>{});
 }
+
+struct StartFileBands : StartFile, ::testing::WithParamInterface<test::BandCase> {};
+
+TEST_P(StartFileBands, AMemoryFollowsTheBandRule) {
+  const auto& [edge, all] = GetParam();
+  test::install_everything(k, all);
+  const test::Tuned before = test::tuned(k);
+  const Frames frames =
+      apply("MEMORY\r\nEdge|" + app::shortest(edge.mhz) + "|0|0|FM|S0|OFF|0|NONE\r\n");
+  test::expect_band_rule(k, edge, test::tunable(edge, all), before, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, StartFileBands, test::band_cases(), test::band_case_name);
 
 TEST(StartUp, AppliesTheStartFileAsItsLastStep) {
   test::Rig r;

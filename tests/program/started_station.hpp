@@ -44,6 +44,7 @@ class LockableFiles : public platform::DataFiles {
   }
   std::string path_of(const std::string& name) const override { return files_.path_of(name); }
   std::string refusal(const std::string& name) const override { return files_.refusal(name); }
+  std::vector<std::string> trust_warnings() const override { return files_.trust_warnings(); }
   std::optional<platform::FileStamp> stamp(const std::string& name) const override {
     return files_.stamp(name);
   }

@@ -1,8 +1,9 @@
+#include "program/startup.hpp"
+
 #include <gtest/gtest.h>
 
-#include "program/maintenance.hpp"
 #include "app/messages.hpp"
-#include "program/startup.hpp"
+#include "program/maintenance.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::program {
@@ -168,15 +169,24 @@ TEST(Maintenance, ClosingTheDiagnosticWindowHidesItOnlyAndUnmarksShow) {
   EXPECT_TRUE(r.k.frm_main.menu_maint_hide.checked());
 }
 
-TEST(HelpMenu, AboutShowsTheSplashAndDocumentationNamesTheFile) {
+TEST(HelpMenu, AboutShowsTheSplashAndDocumentationNamesTheFileAndWhereTheDocsAreHere) {
   test::Rig r;
   r.k.frm_main.menu_help_about.click();
   EXPECT_TRUE(r.k.frm_intro.visible());
+  const std::string documented =
+      "The documentation for this program is contained in the file FT736.DOC. (MS/WORD "
+      "source format)\n\nOn this system: the manual page (man kestrel)";
+
+  r.k.frm_main.menu_help_docs.click();
+  EXPECT_EQ(r.prompts.messages.back(), documented + ".") << "no README found";
+  EXPECT_TRUE(r.prompts.files_offered.empty());
+  EXPECT_EQ(r.prompts.titles.back(), "KESTREL");
+
+  r.env.readme = "/usr/share/doc/kestrel/README.md";
   r.k.frm_main.menu_help_docs.click();
   EXPECT_EQ(r.prompts.messages.back(),
-            "The documentation for this program is contained in the file FT736.DOC. (MS/WORD "
-            "source format)");
-  EXPECT_EQ(r.prompts.titles.back(), "KESTREL");
+            documented + " and the README, /usr/share/doc/kestrel/README.md.");
+  EXPECT_EQ(r.prompts.files_offered, std::vector<std::string>{"/usr/share/doc/kestrel/README.md"});
 }
 
 }  // namespace

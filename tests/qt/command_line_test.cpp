@@ -10,21 +10,24 @@ namespace {
 using Action = CommandLine::Action;
 
 TEST(CommandLine, OptionsAreReadIntoTheirFields) {
-  const CommandLine cl = parse_command_line(
-      {"--device", "/dev/pts/7", "--data-dir", "/srv/radio", "--simulate", "--trace-cat",
-       "--rigctld", "4532", "--rotctld", "rotator.local:4533", "--parport", "/dev/parport1"});
+  const CommandLine cl =
+      parse_command_line({"--device", "/dev/pts/7", "--data-dir", "/srv/radio", "--simulate",
+                          "--trace-cat", "--rigctld", "4532", "--rigctld-allow-all-local-users",
+                          "--rotctld", "rotator.local:4533", "--parport", "/dev/parport1"});
   ASSERT_EQ(cl.action, Action::Run) << cl.error;
   EXPECT_EQ(cl.options.device, "/dev/pts/7");
   EXPECT_EQ(cl.options.data_dir, "/srv/radio");
   EXPECT_TRUE(cl.options.simulate);
   EXPECT_TRUE(cl.options.trace_cat);
   EXPECT_EQ(cl.options.rigctld, "4532");
+  EXPECT_TRUE(cl.options.rigctld_allow_all_local_users);
   EXPECT_EQ(cl.options.rotctld, "rotator.local:4533");
   EXPECT_EQ(cl.options.parport, "/dev/parport1");
 
   const CommandLine none = parse_command_line({});
   EXPECT_EQ(none.action, Action::Run);
   EXPECT_FALSE(none.options.simulate);
+  EXPECT_FALSE(none.options.rigctld_allow_all_local_users);
   EXPECT_TRUE(none.options.device.empty());
 }
 
@@ -43,7 +46,8 @@ TEST(CommandLine, HelpIsGeneratedFromTheOptionsAndNamesTheProgram) {
   const std::string help = usage_text();
   EXPECT_EQ(help.rfind("Usage: kestrel [options]", 0), 0u) << help;
   for (const char* line : {"--device <PATH>", "--data-dir <DIR>", "--simulate", "--trace-cat",
-                           "--rigctld <[HOST:]PORT>", "--rotctld <[HOST:]PORT>",
+                           "--rigctld <[HOST:]PORT>", "--rigctld-allow-all-local-users",
+                           "Warning: any local user can then tune the", "--rotctld <[HOST:]PORT>",
                            "--parport <DEVICE>", "--help", "--version"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
   // Qt's own options are taken but not offered as KESTREL's.

@@ -4,10 +4,10 @@
 // or on destruction.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <fcntl.h>
 #include <vector>
 
 namespace kestrel::test {

@@ -1,8 +1,7 @@
 // Without windows the model's timers still run: polling goes on with --headless.
-#include "qt/control_timer.hpp"
-
 #include <gtest/gtest.h>
 
+#include "qt/control_timer.hpp"
 #include "qt/event_wait.hpp"
 #include "qt/view.hpp"
 #include "ui/window.hpp"

@@ -54,7 +54,11 @@ quint16 free_port() {
 
 class Peer {
  public:
-  explicit Peer(quint16 port) { socket.connectToHost(QHostAddress::LocalHost, port); }
+  // From `from` when it is given (any of 127.0.0.0/8 is this machine).
+  explicit Peer(quint16 port, const QHostAddress& from = {}) {
+    if (!from.isNull()) socket.bind(from);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+  }
   bool connected() {
     return test::run_events_until([&] { return socket.state() == QAbstractSocket::ConnectedState; },
                                   wait_ms);
@@ -214,11 +218,11 @@ TEST_F(RigctldSockets, EveryCommandIsOneDispatchedEvent) {
   EXPECT_EQ(events - after_connect, 3);
 }
 
-TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
+TEST_F(RigctldSockets, AFullShareClosesTheClientIdleLongestToTakeANewOne) {
   std::vector<std::unique_ptr<Peer>> idle;
-  for (int i = 0; i < RigctldServer::max_clients; ++i) idle.push_back(peer());
+  for (int i = 0; i < RigctldServer::max_clients_per_party; ++i) idle.push_back(peer());
   ASSERT_TRUE(test::run_events_until(
-      [&] { return server.client_count() == RigctldServer::max_clients; }, wait_ms));
+      [&] { return server.client_count() == RigctldServer::max_clients_per_party; }, wait_ms));
   // The first client speaks, so the second is now the one idle longest.
   idle[0]->send("f\n");
   EXPECT_EQ(idle[0]->answers(1), "144200000\n");
@@ -229,11 +233,50 @@ TEST_F(RigctldSockets, AFullServerClosesTheClientIdleLongestToTakeANewOne) {
   EXPECT_EQ(newcomer.answers(1), "144200000\n");
   EXPECT_TRUE(test::run_events_until(
       [&] { return idle[1]->socket.state() == QAbstractSocket::UnconnectedState; }, wait_ms));
-  EXPECT_EQ(server.client_count(), RigctldServer::max_clients);
+  EXPECT_EQ(server.client_count(), RigctldServer::max_clients_per_party);
   idle[0]->send("f\n");
   EXPECT_EQ(idle[0]->answers(1), "144200000\n");
   for (std::size_t i = 2; i < idle.size(); ++i)
     EXPECT_EQ(idle[i]->socket.state(), QAbstractSocket::ConnectedState) << i;
+}
+
+// On an address other machines reach, each remote address is a party of its
+// own: one address churning through connections closes only its own clients,
+// and a full server makes room from the party holding the most.
+TEST_F(RigctldSockets, OneAddressChurningClosesOnlyItsOwnClients) {
+  RigctldServer open{r.k, dispatcher};
+  std::string error;
+  ASSERT_TRUE(open.listen({QHostAddress::AnyIPv4, 0}, error)) << error;
+  auto from = [&](const char* address) {
+    auto p = std::make_unique<Peer>(open.port(), QHostAddress(address));
+    EXPECT_TRUE(p->connected()) << address;
+    return p;
+  };
+  auto settled = [&](int clients) {
+    return test::run_events_until([&] { return open.client_count() == clients; }, wait_ms);
+  };
+  auto poller = from("127.0.0.2");
+  ASSERT_TRUE(settled(1));
+  // Twice its share, each newer than the poller's last line.
+  std::vector<std::unique_ptr<Peer>> churn;
+  for (int i = 0; i < 2 * RigctldServer::max_clients_per_party; ++i)
+    churn.push_back(from("127.0.0.3"));
+  ASSERT_TRUE(settled(1 + RigctldServer::max_clients_per_party));
+  poller->send("f\n");
+  EXPECT_EQ(poller->answers(1), "144200000\n");
+  EXPECT_TRUE(test::run_events_until(
+      [&] { return churn.front()->socket.state() == QAbstractSocket::UnconnectedState; }, wait_ms));
+  churn.back()->send("f\n");
+  EXPECT_EQ(churn.back()->answers(1), "144200000\n");
+
+  // Three more addresses fill the server: room is made from the largest party.
+  for (const char* address : {"127.0.0.4", "127.0.0.5", "127.0.0.6"})
+    for (int i = 0; i < RigctldServer::max_clients_per_party; ++i) churn.push_back(from(address));
+  churn.back()->send("f\n");
+  EXPECT_EQ(churn.back()->answers(1), "144200000\n");
+  EXPECT_EQ(open.client_count(), RigctldServer::max_clients);
+  poller->send("f\n");
+  EXPECT_EQ(poller->answers(1), "144200000\n");
 }
 
 TEST_F(RigctldSockets, OutOfDescriptorsTheServerSaysSoOnceAndTakesTheClientWhenItCan) {

@@ -87,6 +87,29 @@ TEST_F(RotctldClientTest, PositionsGoOutInTheDaemonsTravelOneAtATime) {
   EXPECT_TRUE(r.k.frm_errors.txt_lines.items().empty());
 }
 
+// A tracker's azimuth and elevation come as two items, each its own event: the
+// two that come in one turn of the event loop are one position and one command.
+TEST_F(RotctldClientTest, AzimuthAndElevationOfOneTurnGoOutTogether) {
+  show(" 10| 20");
+  auto client = start_rotctld(r.k, dispatcher, daemon.port());
+  ASSERT_TRUE(daemon.has_received("+\\dump_state\n"));
+  daemon.answer(half_each_way);
+  ASSERT_TRUE(daemon.has_received("+\\dump_state\nP 10.0 20.0\n"));
+  // A refusal is said when the answer has been read: nothing is out after it.
+  daemon.answer("RPRT -1\n");
+  ASSERT_TRUE(
+      test::run_events_until([&] { return said("azimuth 10.0, elevation 20.0"); }, wait_ms));
+  show(" 15| 20");
+  show(" 15| 25");
+  ASSERT_TRUE(daemon.has_received("+\\dump_state\nP 10.0 20.0\nP 15.0 25.0\n"));
+  daemon.answer("RPRT -1\n");
+  ASSERT_TRUE(
+      test::run_events_until([&] { return said("azimuth 15.0, elevation 25.0"); }, wait_ms));
+  show(" 16| 25");
+  EXPECT_TRUE(daemon.has_received("+\\dump_state\nP 10.0 20.0\nP 15.0 25.0\nP 16.0 25.0\n"))
+      << "the next turn's position is a new one";
+}
+
 TEST_F(RotctldClientTest, TheEndWaitsForTheRotatorToTakeTheParkPosition) {
   r.k.st.park_azimuth = app::Variant::number(180);
   r.k.st.park_elevation = app::Variant::number(5);

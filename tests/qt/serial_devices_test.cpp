@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/fakes.hpp"
 
@@ -35,11 +36,40 @@ TEST(QtSerialDevices, TheFileIsKestrelConfInTheUsersConfigurationDirectory) {
   qunsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(QtSerialDevices, AFileThatIsNoSettingsFileIsRefusedBeforeQSettingsOpensIt) {
+  test::TempDir dir;
+  const std::filesystem::path conf = dir.path() / "kestrel.conf";
+  const QString file = QString::fromStdString(conf.string());
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {" is a named pipe (FIFO), not a file", [&] { ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0); }},
+      {" is 20000000 bytes, more than the 16 MiB",
+       [&] {
+         dir.write("kestrel.conf", "[serial]\ndevice=/dev/ttyUSB0\n");
+         std::filesystem::resize_file(conf, 20'000'000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(conf);
+    c.make();
+    QtSerialDevices devices(file);
+    EXPECT_EQ(devices.refusal().find(conf.string() + c.what), 0u) << devices.refusal();
+    EXPECT_EQ(devices.saved(), "") << "a pipe must not hold this up";
+    EXPECT_EQ(devices.save("/dev/ttyUSB1"), "cannot save the device: " + devices.refusal());
+  }
+  std::filesystem::remove(conf);
+  EXPECT_EQ(QtSerialDevices(file).refusal(), "") << "no file is no refusal";
+}
+
 TEST(QtSerialDevices, ASaveThatCannotBeWrittenSaysWhichFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
   test::TempDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const QString file = QString::fromStdString((dir.path() / "kestrel" / "kestrel.conf").string());
   EXPECT_EQ(QtSerialDevices(file).save("/dev/ttyUSB0"), "cannot write " + file.toStdString());
 }

@@ -18,18 +18,19 @@ struct Place {
 
 class Beside : public ::testing::TestWithParam<Place> {};
 
-TEST_P(Beside, RightOfTheMainWindowWithinTheScreen) {
+TEST_P(Beside, ByTheMainWindowNeverOverIt) {
   const QRect available(0, 30, 1920, 1050);  // a panel along the top
   EXPECT_EQ(beside(GetParam().main_frame, GetParam().size, available), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screen, Beside,
-    ::testing::Values(
-        Place{"RoomOnTheRight", {100, 80, 650, 520}, {340, 500}, {750, 80}},
-        Place{"AgainstTheRightEdge", {1500, 80, 650, 520}, {340, 500}, {1580, 80}},
-        Place{"BelowTheBottom", {100, 900, 650, 520}, {340, 500}, {750, 580}},
-        Place{"LargerThanTheScreen", {100, 80, 650, 520}, {2000, 1200}, {0, 30}}),
+    ::testing::Values(Place{"RoomOnTheRight", {100, 80, 650, 520}, {340, 500}, {750, 80}},
+                      Place{"NoRoomOnTheRight", {1200, 80, 650, 520}, {340, 500}, {860, 80}},
+                      Place{"BelowTheBottom", {100, 900, 650, 520}, {340, 500}, {750, 580}},
+                      // Never over the main window, even partly off the screen.
+                      Place{"NoRoomOnEitherSide", {700, 80, 650, 520}, {800, 500}, {1350, 80}},
+                      Place{"LargerThanTheScreen", {100, 80, 650, 520}, {2000, 1200}, {750, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShowBeside, TheWindowAppearsRightOfTheMainWindowOnceThatIsShown) {

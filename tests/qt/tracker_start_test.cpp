@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "links/antenna.hpp"
 #include "qt/event_wait.hpp"
 #include "qt/platform_services.hpp"
-#include "links/antenna.hpp"
 #include "support/fakes.hpp"
 
 namespace kestrel::qt {

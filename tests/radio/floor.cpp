@@ -4,8 +4,8 @@
 
 #include "support/fakes.hpp"
 
-namespace kestrel::test {
+namespace kestrel {
 
-void wire_station(app::Kestrel& k) { radio::wire_floor(k); }
+void test::wire_station(app::Kestrel& k) { radio::wire_floor(k); }
 
-}  // namespace kestrel::test
+}  // namespace kestrel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "radio/terrestrial.hpp"
+#include "support/band_edges.hpp"
 
 namespace kestrel::radio {
 namespace {
@@ -151,6 +152,59 @@ TEST_F(Terrestrial, WhetherTheConverterCarriesAReceiveFrequencyAndItsBytes) {
         << row.mhz << " " << row.full_duplex;
   }
   EXPECT_TRUE(r.frames().empty());
+}
+
+TEST_F(Terrestrial, TheBandRuleOverEveryEdgeWithTheOptionsInstalledAndMissing) {
+  for (bool all : {true, false}) {
+    test::install_everything(r.k, all);
+    for (const test::BandEdge& e : test::band_edges) {
+      const bool converter = band_needs_converter(e.mhz);
+      const std::optional<std::string> receive = receive_refusal(r.k, e.mhz, converter);
+      EXPECT_EQ(!receive, test::tunable(e, all)) << e.mhz << (all ? " all" : " none");
+      EXPECT_EQ(!transmit_refusal(r.k, e.mhz), test::transmittable(e, all))
+          << e.mhz << (all ? " all" : " none");
+      // What is tunable can always be written in the four bytes.
+      if (!receive) {
+        EXPECT_TRUE(receive_bytes(r.k, e.mhz, converter)) << e.mhz;
+      }
+    }
+  }
+}
+
+TEST_F(Terrestrial, ARefusalSaysWhatIsMissing) {
+  const std::pair<double, const char*> rows[] = {
+      {200, "the radio has no band at 200.00000 MHz"},
+      {50.1, "50.10000 MHz is in the 6 m band, whose module the configuration does not install"},
+      {2401.5,
+       "2401.50000 MHz needs the receive converter, which the configuration does not "
+       "install"},
+  };
+  for (const auto& [mhz, why] : rows)
+    EXPECT_EQ(receive_refusal(r.k, mhz, band_needs_converter(mhz)), why) << mhz;
+  test::install_everything(r.k, true);
+  EXPECT_EQ(receive_refusal(r.k, 2410, true),
+            "2410.00000 MHz less the converter's 2254 MHz: the radio has no band at 156.00000 MHz");
+  // In full duplex the converter stays as it is: on, it cannot carry 2 m.
+  EXPECT_TRUE(receive_refusal(r.k, 145.9, true));
+}
+
+TEST(BandRanges, EachRangeIsAcceptedToItsEndsAndNotAStepBeyond) {
+  const ft736::Installed all{true, true, true, 2254};
+  const std::vector<ft736::Range> receive = ft736::receive_ranges(all);
+  ASSERT_EQ(receive.size(), 10u) << "five bands, and each through the converter";
+  for (const ft736::Range& range : receive) {
+    EXPECT_TRUE(ft736::in_ranges(range.low_hz, receive));
+    EXPECT_TRUE(ft736::in_ranges(range.high_hz, receive));
+    EXPECT_FALSE(ft736::in_ranges(range.low_hz - 10, receive)) << range.low_hz;
+    EXPECT_FALSE(ft736::in_ranges(range.high_hz + 10, receive)) << range.high_hz;
+  }
+  EXPECT_EQ(receive[5].low_hz, 2'304'000'000) << "6 m through the converter";
+  EXPECT_EQ(ft736::transmit_ranges(all).size(), 5u) << "nothing transmits through the converter";
+  EXPECT_EQ(ft736::receive_ranges(ft736::Installed{}).size(), 2u) << "2 m and 70 cm";
+  // A factor that brings a band's lower part below 2000 MHz keeps only the part above.
+  const std::vector<ft736::Range> low = ft736::converter_ranges({false, false, false, 1900});
+  ASSERT_EQ(low.size(), 2u);
+  EXPECT_EQ(low[0].low_hz, 2'044'000'000);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "storage/config.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <filesystem>

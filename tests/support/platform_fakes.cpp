@@ -43,6 +43,12 @@ bool FakeSerial::open(int port_number) {
   return true;
 }
 
+bool FakeSerial::reopen(const std::string& device, int port_number) {
+  open_ = false;
+  device_ = device.empty() ? "port " + std::to_string(port_number) : device;
+  return open(port_number);
+}
+
 bool FakeSerial::write(const platform::Bytes& bytes) {
   if (fail_write) return false;
   t_.entries.push_back(hex(bytes));
@@ -81,6 +87,12 @@ std::string FakePrompts::input_box(const std::string& prompt, const std::string&
 void FakePrompts::message_box(const std::string& text, const std::string& title) {
   messages.push_back(text);
   titles.push_back(title);
+}
+
+void FakePrompts::message_box_opening(const std::string& text, const std::string& title,
+                                      const std::string& file) {
+  message_box(text, title);
+  files_offered.push_back(file);
 }
 
 std::string FakePrompts::open_file(const std::string& title, const std::string& preset) {

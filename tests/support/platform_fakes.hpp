@@ -5,10 +5,10 @@
 #pragma once
 
 #include <deque>
-#include <functional>
-#include <optional>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +31,8 @@ class FakeSerial : public platform::SerialPort {
  public:
   explicit FakeSerial(Transcript& t) : t_(t) {}
   bool open(int port_number) override;
+  // The device taken is `device`, else "port N".
+  bool reopen(const std::string& device, int port_number) override;
   bool is_open() const override { return open_; }
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
@@ -107,6 +109,9 @@ class FakePrompts : public platform::Prompts {
   std::string input_box(const std::string& prompt, const std::string& title,
                         const std::string& preset) override;
   void message_box(const std::string& text, const std::string& title) override;
+  // As a message box; the file it offers to open is kept in `files_offered`.
+  void message_box_opening(const std::string& text, const std::string& title,
+                           const std::string& file) override;
   std::string open_file(const std::string& title, const std::string& preset) override;
   void beep() override { ++beeps; }
   void do_events() override {
@@ -118,7 +123,7 @@ class FakePrompts : public platform::Prompts {
   std::deque<std::string> answers;
   std::deque<std::string> file_answers;
   // What was asked and shown.
-  std::vector<std::string> prompts, presets, messages, titles;
+  std::vector<std::string> prompts, presets, messages, titles, files_offered;
   int beeps = 0, events_runs = 0;
   std::function<void()> on_do_events;
 };
@@ -136,7 +141,9 @@ class FakeClock : public platform::Clock {
 class FakeEnvironment : public platform::Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override;
+  std::string readme_file() const override { return readme; }
   std::map<std::string, std::string> vars;
+  std::string readme;
 };
 
 class FakeParallel : public platform::ParallelPort {
@@ -178,6 +185,7 @@ class FakeSerialDevices : public platform::SerialDevices {
     return fail;
   }
   std::vector<std::string> present() const override { return devices; }
+  std::string where() const override { return "/home/op/.config/kestrel/kestrel.conf"; }
   std::string path;
   std::vector<std::string> devices;
   int saves = 0;
