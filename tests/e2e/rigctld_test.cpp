@@ -240,7 +240,11 @@ class KestrelAsRigctld : public ::testing::Test {
       test::run_events_for(1000);
       ++asked;
       ASSERT_TRUE(poller.send("f\n")) << "cut off after " << asked - 1 << " answers";
-      ASSERT_TRUE(poller.wait_replies(asked, wait_ms))
+      // Each new connection of the churn costs a read of the kernel's socket
+      // table, which grows with the closed connections; in a sanitizer build
+      // that holds an answer back for seconds. Served is what counts here:
+      // every answer arrives on the one connection, none is cut off.
+      ASSERT_TRUE(poller.wait_replies(asked, 4 * wait_ms))
           << poller.replies() << " of " << asked << " answers";
     }
     if (status == -1) ::waitpid(churn, &status, 0);
