@@ -17,8 +17,8 @@ static char* window_name(Display* d, Window w) {
   int format;
   unsigned long items, after;
   unsigned char* value = NULL;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 4096, False, utf8,
-                         &type, &format, &items, &after, &value) == Success &&
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 4096, False, utf8, &type,
+                         &format, &items, &after, &value) == Success &&
       value && type == utf8 && format == 8)
     return (char*)value;
   if (value) XFree(value);

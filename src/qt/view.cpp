@@ -115,9 +115,8 @@ void draw_scale(ScaleFrame* f, const ui::Control& c) {
 // --- Dispatcher ----------------------------------------------------------------
 
 Dispatcher::Dispatcher() {
-  turn_sync_.setSingleShot(true);
-  turn_sync_.setInterval(draw_frame_ms);
-  QObject::connect(&turn_sync_, &QTimer::timeout, [this] { sync_all(); });
+  frame_sync_.setSingleShot(true);
+  QObject::connect(&frame_sync_, &QTimer::timeout, [this] { sync_all(); });
 }
 
 void Dispatcher::call_model(const std::function<void()>& call) {
@@ -138,10 +137,12 @@ void Dispatcher::keep_routes() {
 void Dispatcher::run(const std::function<void()>& call) {
   call_model(call);
   keep_routes();
-  if (!sync_once_a_frame)
+  const int in_frame =
+      since_sync_.isValid() ? static_cast<int>(since_sync_.elapsed()) : draw_frame_ms;
+  if (!sync_once_a_frame || (in_frame >= draw_frame_ms && !frame_sync_.isActive()))
     sync_all();
-  else if (!turn_sync_.isActive())
-    turn_sync_.start();
+  else if (!frame_sync_.isActive())
+    frame_sync_.start(draw_frame_ms - in_frame);
   if (after_event) after_event();
 }
 
@@ -154,6 +155,8 @@ void Dispatcher::run_for(const ui::Control& touched, const std::function<void()>
 }
 
 void Dispatcher::sync_all() {
+  frame_sync_.stop();
+  since_sync_.start();
   if (before_sync) before_sync();
   for (View* v : views_) v->sync();
 }

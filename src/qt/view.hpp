@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -58,10 +59,12 @@ class Dispatcher {
   View* view_of(const ui::Window& w) const;
 
   // Off: every run draws what it changed at once (as the view tests read it). On,
-  // as the program has it: a run leaves the drawing to the event loop, which does
-  // it once a screen frame (draw_frame_ms) however many runs came in between, so
-  // that a flood of rigctld commands repaints the frequency display once a frame,
-  // not once a command. Operator events (run_for) and sync_all still draw at once.
+  // as the program has it: a run draws at once when nothing was drawn in the last
+  // screen frame (draw_frame_ms), and otherwise leaves its drawing to the end of
+  // that frame, done once however many runs came in between; so a flood of
+  // rigctld commands repaints the frequency display once a frame, not once a
+  // command, and a lone event is drawn without delay. Operator events (run_for)
+  // and sync_all always draw at once.
   bool sync_once_a_frame = false;
   static constexpr int draw_frame_ms = 16;
 
@@ -88,7 +91,8 @@ class Dispatcher {
   void call_model(const std::function<void()>& call);
   void keep_routes();
   std::vector<View*> views_;
-  QTimer turn_sync_;  // single shot: the sync of the runs since the last one
+  QTimer frame_sync_;         // single shot: the sync of the runs since the last one
+  QElapsedTimer since_sync_;  // since the last sync
   std::vector<std::function<void()>> routes_;
 };
 

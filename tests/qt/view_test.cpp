@@ -309,14 +309,22 @@ TEST_F(ViewTest, DrawingOnceAFrameDrawsAFloodOfChangesOnceAndEveryEventStillEnds
   d.sync_once_a_frame = true;
   int ended = 0;
   d.after_event = [&] { ++ended; };
+  d.sync_all();  // a frame starts
   const std::uint64_t before = view->draws(w.txt);
   for (int i = 0; i < 200; ++i) d.run([&, i] { w.txt.set_text(std::to_string(144'000 + i)); });
   EXPECT_EQ(ended, 200) << "the end check follows every event at once";
-  EXPECT_EQ(view->draws(w.txt), before) << "nothing drawn before the loop turns";
-  ASSERT_TRUE(test::run_events_until([&] { return view->draws(w.txt) != before; }, 8000));
-  EXPECT_EQ(view->draws(w.txt), before + 1);
-  EXPECT_EQ(widget<QLineEdit>(w.txt)->text(), "144199");
-  // An operator's own event is drawn at once, whatever is pending.
+  ASSERT_TRUE(
+      test::run_events_until([&] { return widget<QLineEdit>(w.txt)->text() == "144199"; }, 8000));
+  // Once at the frame's end; once more at most, had the first run come after it.
+  EXPECT_GE(view->draws(w.txt), before + 1);
+  EXPECT_LE(view->draws(w.txt), before + 2);
+
+  // A lone event after a quiet frame is drawn at once.
+  test::run_events_for(2 * Dispatcher::draw_frame_ms);
+  d.run([&] { w.txt.set_text("145500"); });
+  EXPECT_EQ(widget<QLineEdit>(w.txt)->text(), "145500");
+  // So is an operator's own event, whatever is pending.
+  d.run([&] { w.txt.set_text("145510"); });
   d.run_for(w.chk, [&] { w.txt.set_text("typed"); });
   EXPECT_EQ(widget<QLineEdit>(w.txt)->text(), "typed");
 }
