@@ -382,6 +382,16 @@ inline void expect_north_hill(const sim::RadioState& r) {
 // its Info topic up. A test may change `config` and write other data files into
 // `dir` before it starts KESTREL.
 struct Station : ::testing::Test {
+  // KESTREL with no pacing pause on `radio`, offering rigctld on a free port
+  // (kept in rigctld_port): the fastest a client can drive the line.
+  void start_unpaced_with_rigctld(const SimOnPty& radio) {
+    config = replaced(config, "\r\n30000\r\n", "\r\n0\r\n");
+    rigctld_port = free_port();
+    ASSERT_FALSE(radio.path().empty());
+    start(radio.path(), [&radio] { return radio.frames(); },
+          {"--rigctld", "127.0.0.1:" + QString::number(rigctld_port)});
+  }
+  quint16 rigctld_port = 0;
   // `extra`: more of kestrel's options.
   void start(const std::string& device, const std::function<Frames()>& wire,
              const QStringList& extra = {}) {

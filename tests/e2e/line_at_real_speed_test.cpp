@@ -65,11 +65,8 @@ bool appear_in_order(const std::vector<std::int64_t>& all, const std::vector<std
 
 struct LineAtRealSpeed : Station {
   void SetUp() override {
-    config = replaced(config, "\r\n30000\r\n", "\r\n0\r\n");
-    port = free_port();
-    ASSERT_FALSE(sim.path().empty());
-    start(sim.path(), [this] { return sim.frames(); },
-          {"--rigctld", "127.0.0.1:" + QString::number(port)});
+    start_unpaced_with_rigctld(sim);
+    port = rigctld_port;
   }
   // Ends the program (SIGTERM) and returns the wire once CAT off, the last
   // frame, is on it: once the program has closed the line the radio reads

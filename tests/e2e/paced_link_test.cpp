@@ -27,11 +27,8 @@ std::int64_t hz_of(double mhz) { return std::llround(mhz * 1e6); }
 // both replies of a query pair arrive together, and each must count.
 struct RadioAnsweringAtOnce : Station {
   void SetUp() override {
-    config = replaced(config, "\r\n30000\r\n", "\r\n0\r\n");
-    port = free_port();
-    ASSERT_FALSE(sim.path().empty());
-    start(sim.path(), [this] { return sim.frames(); },
-          {"--rigctld", "127.0.0.1:" + QString::number(port)});
+    start_unpaced_with_rigctld(sim);
+    port = rigctld_port;
   }
   // The meter value KESTREL holds, through rigctld.
   int meter() {
