@@ -28,6 +28,16 @@ QFont control_font(int points, bool strike_through, double scale) {
   return f;
 }
 
+QFont desktop_font_scaled(const QWidget& w, double scale) {
+  if (scale >= 1.0) return QFont();  // inherits the desktop's, as if never set
+  QFont f = QApplication::font(&w);
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(std::max(1.0, f.pointSizeF() * scale));
+  else
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * scale))));
+  return f;
+}
+
 QColor to_qcolor(ui::Rgb c, const QColor& fallback) {
   if (c == ui::colour::none) return fallback;
   if (c == ui::colour::window_background) return QApplication::palette().color(QPalette::Window);

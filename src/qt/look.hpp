@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QWidget>
 
 #include "ui/control.hpp"
 
@@ -23,6 +24,9 @@ int to_px(int twips, double scale);
 // The sans-serif font at the given size (0: the default size), scaled like the
 // layout and by the window's own scale.
 QFont control_font(int points, bool strike_through = false, double scale = 1.0);
+// The desktop's font for `w`, `scale` times its size; at 1 or more, a font that
+// sets nothing, so `w` goes on following the desktop's.
+QFont desktop_font_scaled(const QWidget& w, double scale);
 // Packed RGB (red in the low byte) as a QColor. `fallback` stands in for
 // colour::none; the palette's window colour for colour::window_background.
 QColor to_qcolor(ui::Rgb c, const QColor& fallback);

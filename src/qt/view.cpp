@@ -648,32 +648,46 @@ void View::size_client() {
     // room, smaller where it has not, and as large as the operator makes it.
     scales_ = true;
     layout_px_ = QSize(w, h);
+    desktop_bars_px_ = bars_height();
     client_->setMinimumSize(std::max(1, w / 4), std::max(1, h / 4));
     const QScreen* screen = top_->screen();
-    fit_to(screen ? screen->availableGeometry().size() : layout_px_ + around_layout());
+    fit_to(screen ? screen->availableGeometry().size()
+                  : layout_px_ + QSize(0, desktop_bars_px_) + frame_size());
   }
   if (size.left || size.top) top_->move(to_px(size.left), to_px(size.top));
   fit_fills();
 }
 
-QSize View::around_layout() const {
+int View::bars_height() const {
   int bars = 0;
   if (const QWidget* menu = top_->menuWidget()) bars += menu->sizeHint().height();
-  if (const auto* status = top_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
-      status && !status->isHidden())
+  if (const QStatusBar* status = status_bar(); status && !status->isHidden())
     bars += status->sizeHint().height();
-  const QSize frame =
-      top_->isVisible() ? top_->frameGeometry().size() - top_->geometry().size() : QSize();
-  return QSize(0, bars) + frame;
+  return bars;
+}
+
+QStatusBar* View::status_bar() const {
+  return top_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QSize View::frame_size() const {
+  return top_->isVisible() ? top_->frameGeometry().size() - top_->geometry().size() : QSize();
+}
+
+double View::bar_scale_for(QSize inner) const {
+  // Where the layout must be drawn smaller, the menu bar and the status line
+  // shrink with it, so the menus still fit across and the notice keeps its room.
+  const double shrunk = scale_within(layout_px_ + QSize(0, desktop_bars_px_), inner);
+  return std::min(1.0, shrunk);
 }
 
 void View::fit_to(QSize room) {
-  set_scale(fitting_scale(layout_px_, around_layout(), room));
-  const QSize frame =
-      top_->isVisible() ? top_->frameGeometry().size() - top_->geometry().size() : QSize();
+  const QSize inner = room - frame_size();
+  set_bar_scale(bar_scale_for(inner));
+  const int bars = bars_height();
+  set_scale(std::min(1.0, scale_within(layout_px_, inner - QSize(0, bars))));
   top_->resize(QSize(static_cast<int>(std::lround(layout_px_.width() * scale_)),
-                     static_cast<int>(std::lround(layout_px_.height() * scale_))) +
-               around_layout() - frame);
+                     static_cast<int>(std::lround(layout_px_.height() * scale_)) + bars));
 }
 
 void View::fit_within(const QRect& room) {
@@ -686,11 +700,28 @@ void View::set_scale(double scale) {
   if (std::abs(scale - scale_) < 0.001) return;
   scale_ = scale;
   for (Item& it : items_)
-    if (it.w) place_widget(it);
+    if (it.w && !it.laid_out) place_widget(it);
+}
+
+void View::set_bar_scale(double scale) {
+  if (std::abs(scale - bar_scale_) < 0.001) return;
+  bar_scale_ = scale;
+  if (QWidget* menu = top_->menuWidget()) menu->setFont(desktop_font_scaled(*menu, scale));
+  if (QStatusBar* status = status_bar()) status->setFont(desktop_font_scaled(*status, scale));
+  for (Item& it : items_)
+    if (it.w && it.laid_out) place_widget(it);
+  // The status line lays itself out again only when its posted request is
+  // served; its height is wanted now.
+  if (QStatusBar* status = status_bar())
+    QCoreApplication::sendPostedEvents(status, QEvent::LayoutRequest);
 }
 
 void View::rescale() {
-  if (scales_) set_scale(scale_within(layout_px_, client_->size()));
+  if (!scales_) return;
+  // The bars follow the window's size, the layout the room they leave: a bar
+  // that changes height then moves only the layout, never the bars again.
+  set_bar_scale(bar_scale_for(top_->size()));
+  set_scale(scale_within(layout_px_, client_->size()));
 }
 
 void View::place_widget(Item& it) {
@@ -698,7 +729,7 @@ void View::place_widget(Item& it) {
   QWidget* w = it.w;
   if (it.laid_out) {
     // Placed by the status bar, at the size of the desktop's own status lines.
-    w->setFont(control_font(c.font_points, c.strike_through()));
+    w->setFont(control_font(c.font_points, c.strike_through(), bar_scale_));
     return;
   }
   if (it.fill)
@@ -708,6 +739,8 @@ void View::place_widget(Item& it) {
                    std::max(1, to_px(c.place.width, scale_)),
                    std::max(1, to_px(c.place.height, scale_)));
   w->setFont(control_font(c.font_points, c.strike_through(), scale_));
+  if (c.kind() == Kind::OptionButton || c.kind() == Kind::CheckBox)
+    scale_indicator(*static_cast<QAbstractButton*>(w), scale_);
 }
 
 void View::place_on_screen() {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -191,9 +192,15 @@ class View : public QObject {
   // Draws the layout at the scale that fits a window into `room`.
   void fit_to(QSize room);
   void set_scale(double scale);
-  // What the window needs beside its layout: the menu bar, the status line
-  // and, once it is known, the window manager's frame.
-  QSize around_layout() const;
+  // The menu bar's and the status line's fonts: the desktop's, smaller only
+  // while the layout is drawn smaller.
+  void set_bar_scale(double scale);
+  double bar_scale_for(QSize inner) const;
+  // The menu bar's and the status line's height as they are drawn now.
+  int bars_height() const;
+  QStatusBar* status_bar() const;
+  // The window manager's frame, once it is known.
+  QSize frame_size() const;
 
   // The keyboard and the wheel (view_keys.cpp): F10 and Alt open the menu bar,
   // Escape closes a window that closes on it, one Tab stop per option group
@@ -233,8 +240,10 @@ class View : public QObject {
   bool resizable_ = false;
   bool scales_ = false;  // draws its documented layout to scale
   double scale_ = 1.0;
-  QSize layout_px_;      // the client area at scale 1
-  bool placed_ = false;  // has stood on screen once
+  double bar_scale_ = 1.0;
+  QSize layout_px_;          // the client area at scale 1
+  int desktop_bars_px_ = 0;  // the bars' height in the desktop's fonts
+  bool placed_ = false;      // has stood on screen once
   QPointer<QWidget> owner_;
   // The option buttons of each container, in order: one option group each.
   std::unordered_map<const ui::Control*, std::vector<std::size_t>> groups_;

@@ -1,10 +1,13 @@
 #include "qt/widgets.hpp"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
@@ -299,6 +302,48 @@ OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent) {
   // The model clears the group; Qt's own exclusivity would refuse to clear the
   // last selected button of a group.
   setAutoExclusive(false);
+}
+
+namespace {
+
+constexpr char indicator_scale[] = "kestrel_indicator_scale";
+
+// The desktop's style, with the boxes of option buttons and check boxes (and
+// the gap to their caption) at a widget's own scale.
+class ScaledIndicators : public QProxyStyle {
+ public:
+  ScaledIndicators() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+    const int px = QProxyStyle::pixelMetric(m, o, w);
+    if (!scales(m) || !w) return px;
+    const double scale = w->property(indicator_scale).toDouble();
+    return scale > 0 ? std::max(1, static_cast<int>(std::lround(px * scale))) : px;
+  }
+
+ private:
+  static bool scales(PixelMetric m) {
+    switch (m) {
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_RadioButtonLabelSpacing:
+      case PM_CheckBoxLabelSpacing:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void scale_indicator(QAbstractButton& b, double scale) {
+  static QStyle* const style = new ScaledIndicators;  // one for every button, for the run
+  if (b.style() != style) b.setStyle(style);
+  b.setProperty(indicator_scale, scale);
+  b.update();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e) {

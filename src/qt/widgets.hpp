@@ -146,6 +146,10 @@ class CheckButton : public QCheckBox {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// Draws a button's box at `scale` times the desktop's size: the desktop draws it
+// at one size, which would leave no room for the caption of a button drawn smaller.
+void scale_indicator(QAbstractButton& b, double scale);
+
 // A window whose title-bar close asks the model; the model decides whether it hides.
 class WindowWidget : public QMainWindow {
  public:

@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +228,98 @@ TEST_F(MainWindowView, TheStatusLinesButtonAndTheNoticeTakeClicks) {
     window.find(name)->on_click = [&clicks] { ++clicks; };
     QTest::mouseClick(widget(name), Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+  }
+}
+
+// Every menu of the bar is on it, none folded behind the bar's "more" arrow.
+void expect_every_menu_on_the_bar(QMenuBar& bar) {
+  auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  EXPECT_TRUE(!more || more->isHidden()) << "menus folded away at width " << bar.width();
+  for (QAction* a : bar.actions()) {
+    if (!a->isVisible()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_LE(bar.actionGeometry(a).right(), bar.width());
+  }
+}
+
+// The status line's parts whole, and the notice room for its time of day at least.
+void expect_the_status_line_whole(const qt::View& view) {
+  for (const char* name : {"lbl_link_health", "cmd_all_messages"}) {
+    SCOPED_TRACE(name);
+    const QWidget* w = view.widget(std::string_view(name));
+    EXPECT_GE(w->width(), w->sizeHint().width());
+  }
+  const QWidget* notice = view.widget(std::string_view("lbl_notice"));
+  EXPECT_GE(notice->width(), notice->fontMetrics().horizontalAdvance("10:30:00  no reply"));
+}
+
+// Whether an option button's caption has room beside its box.
+bool caption_fits(const QRadioButton& b) {
+  QStyleOptionButton opt;
+  opt.initFrom(&b);
+  opt.text = b.text();
+  const QRect contents = b.style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, &b);
+  return contents.width() >= b.fontMetrics().horizontalAdvance(b.text());
+}
+
+std::vector<std::string> option_captions_that_fit(const qt::View& view) {
+  std::vector<std::string> fit;
+  for (const QRadioButton* b : view.client()->findChildren<QRadioButton*>())
+    if (caption_fits(*b)) fit.push_back(b->text().toStdString());
+  return fit;
+}
+
+// A screen with less room than the layout: the layout is drawn smaller, and the
+// menu bar and the status line with it, so they keep what they hold.
+TEST_F(MainWindowView, DrawnSmallerTheMenuBarAndTheStatusLineShrinkWithTheLayout) {
+  QMenuBar* bar = view->top()->menuBar();
+  const QFont desktop = QApplication::font(bar);
+  dispatcher.run([&] { window.lbl_notice.set_caption("10:30:00  no reply from the radio"); });
+  const std::vector<std::string> fit_at_one = option_captions_that_fit(*view);
+  EXPECT_GT(fit_at_one.size(), 20u);
+  const QRect room(0, 0, 360, 300);
+  view->fit_within(room);
+  ASSERT_TRUE(run_events_until([&] { return view->client()->width() < 360; }, 8000));
+  QCoreApplication::processEvents();
+  EXPECT_LT(view->scale(), 0.6);
+  EXPECT_TRUE(room.contains(view->top()->frameGeometry()))
+      << view->top()->frameGeometry().width() << "x" << view->top()->frameGeometry().height();
+  EXPECT_LT(QFontInfo(bar->font()).pixelSize(), QFontInfo(desktop).pixelSize());
+  expect_every_menu_on_the_bar(*bar);
+  expect_the_status_line_whole(*view);
+  EXPECT_EQ(option_captions_that_fit(*view), fit_at_one) << "the boxes shrink with the captions";
+
+  // Back on a large screen the bars take the desktop's font again.
+  view->fit_within(QRect(0, 0, 2000, 1500));
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(view->scale(), 1.0);
+  EXPECT_EQ(QFontInfo(bar->font()).pixelSize(), QFontInfo(desktop).pixelSize());
+  expect_every_menu_on_the_bar(*bar);
+}
+
+// The operator resizes the window: the layout follows, keeping its proportions,
+// and the bars shrink only once the layout is drawn smaller.
+TEST_F(MainWindowView, AResizedWindowDrawsTheLayoutToFitItsNewSize) {
+  QWidget* receive = widget("frm_freq_disp");
+  ASSERT_NE(receive, nullptr);
+  const QSize at_one = view->client()->size();
+  const QRect drawn_at_one = receive->geometry();
+  struct Case {
+    double factor;
+  };
+  for (const Case c : {Case{0.5}, Case{1.5}, Case{1.0}}) {
+    SCOPED_TRACE(c.factor);
+    const QSize client(static_cast<int>(at_one.width() * c.factor),
+                       static_cast<int>(at_one.height() * c.factor));
+    view->top()->resize(view->top()->size() - view->client()->size() + client);
+    ASSERT_TRUE(run_events_until([&] { return std::abs(view->scale() - c.factor) < 0.1; }, 8000))
+        << view->scale();
+    QCoreApplication::processEvents();
+    const QRect drawn = receive->geometry();
+    EXPECT_NEAR(drawn.width(), drawn_at_one.width() * view->scale(), 2);
+    EXPECT_NEAR(drawn.height(), drawn_at_one.height() * view->scale(), 2);
+    EXPECT_TRUE(view->client()->rect().contains(drawn)) << "inside the window";
+    expect_every_menu_on_the_bar(*view->top()->menuBar());
   }
 }
 
