@@ -12,7 +12,7 @@ namespace kestrel::bench {
 class LastFrameSerial : public platform::SerialPort {
  public:
   bool open(int) override { return true; }
-  bool reopen(const std::string&, int) override { return true; }
+  Reopen reopen(const std::string&, int) override { return Reopen::open; }
   bool is_open() const override { return true; }
   std::string device() const override { return "bench"; }
   std::string error() const override { return {}; }
@@ -48,7 +48,8 @@ struct Station {
   test::FakeParallel parallel;
   test::FakeProcess process;
   test::FakeSerialDevices devices;
-  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
+  app::Kestrel k{
+      app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
   Station() { program::wire_all(k); }
 };
 

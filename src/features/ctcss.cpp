@@ -88,9 +88,10 @@ void wire_tone_dialog(app::Kestrel& k) {
     send_ctcss_tone(k);
     k.frm_ctcss_select.hide();
   };
+  // The main window is shown already: it is raised over whatever covers it.
   d.cmd_ctcss_cancel.on_click = [&k] {
     k.frm_ctcss_select.hide();
-    k.frm_main.show();
+    k.frm_main.bring_forward();
   };
 }
 

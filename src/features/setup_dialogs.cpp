@@ -102,16 +102,29 @@ void offer_present_devices(app::Kestrel& k) {
   k.frm_setup_comm.device_at_open = k.st.comm_device;
 }
 
+// The choice goes back to the line in use, in the setting and in the dialog.
+void keep_comm_choice(app::Kestrel& k, int port, const std::string& device) {
+  auto& comm = k.frm_setup_comm;
+  // Selecting the port's button chooses it as a click does, which forgets a path.
+  if (ui::Control* option = comm.comm_option(port)) option->select();
+  k.st.comm_port = port;
+  k.st.comm_device = device;
+  comm.cbo_comm_device.set_caption(device);
+}
+
 // However the dialog goes, a line other than the one it opened with is used
-// from now on; saving the configuration keeps it for the next start.
+// from now on; saving the configuration keeps it for the next start. A line
+// refused outright (another KESTREL has it) leaves the one in use, and the
+// setting stays that line's, so Save cannot keep a line this program does not have.
 void comm_dialog_gone(app::Kestrel& k) {
   auto& comm = k.frm_setup_comm;
   if (k.st.comm_device == comm.device_at_open &&
       (!k.st.comm_device.empty() || k.st.comm_port == comm.port_at_open))
     return;
+  if (!radio::change_line(k, k.st.comm_device, k.st.comm_port))
+    return keep_comm_choice(k, comm.port_at_open, comm.device_at_open);
   comm.port_at_open = k.st.comm_port;
   comm.device_at_open = k.st.comm_device;
-  radio::change_line(k, k.st.comm_device, k.st.comm_port);
 }
 
 void device_from_box(app::Kestrel& k) {

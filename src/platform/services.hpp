@@ -30,11 +30,17 @@ class SerialPort {
   // Opens port N (1 to 4) or the device chosen on the command line. On failure
   // returns false and leaves the reason in error().
   virtual bool open(int port_number) = 0;
+  // What reopen() did with the line chosen.
+  enum class Reopen {
+    open,     // the chosen line is open and in use
+    awaited,  // it did not open (error() says why): the line in use is let go,
+              // and the chosen one is taken up as soon as it is there (on_restored)
+    refused,  // it is not this program's to take (error() says whose it is):
+              // the line in use is kept as it was
+  };
   // Takes the line the operator has chosen while running (Setup, Comm Port):
   // `device`, or port N's when `device` is empty, in place of the one in use.
-  // As open(): false with the reason in error(), and the line is then taken
-  // up as soon as it is there (on_restored).
-  virtual bool reopen(const std::string& device, int port_number) = 0;
+  virtual Reopen reopen(const std::string& device, int port_number) = 0;
   virtual bool is_open() const = 0;
   virtual std::string device() const = 0;
   virtual std::string error() const = 0;

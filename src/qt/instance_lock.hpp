@@ -8,6 +8,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,16 @@ class InstanceLocks {
   struct Result {
     Outcome outcome = Outcome::Taken;
     std::string message;  // for HeldByAnother and NotLockable
+    // A device's lock, held while this lives (empty for a data directory, held
+    // by this object, and when no lock could be taken).
+    std::shared_ptr<QLockFile> held;
   };
   // Takes the lock of the data directory `dir`, held until this object goes.
   Result take_data_dir(const QString& dir);
   // Takes the lock of the serial device `device` (a /dev/serial/by-id name
-  // stands for the device it points to).
+  // stands for the device it points to), held as long as the result's `held`
+  // or a copy of it: the line in use keeps it, and lets it go with the device.
+  // A device this program holds already is its own: the same lock again.
   Result take_device(const QString& device);
 
   // The directory the lock files are in.
@@ -37,7 +43,8 @@ class InstanceLocks {
   Result take(const QString& kind, const QString& canonical, const QString& what);
 
   QString dir_;
-  std::vector<std::unique_ptr<QLockFile>> held_;
+  std::vector<std::shared_ptr<QLockFile>> held_;         // the data directories'
+  std::map<QString, std::weak_ptr<QLockFile>> devices_;  // by canonical path
 };
 
 }  // namespace kestrel::qt

@@ -163,18 +163,20 @@ struct MachineServices {
 
 // A radio another KESTREL drives is not shared: this one says who has it and ends.
 // A device chosen later in Setup, Comm Port is only refused: the program goes on.
+// The lock of a device taken is held by the line while it is on that device.
 void guard_the_radio(platform::SerialPort& serial, qt::InstanceLocks& locks, app::Kestrel& k,
                      platform::Prompts& prompts, bool headless, int& exit_code,
                      const bool& started) {
   auto* line = dynamic_cast<qt::QtSerialPort*>(&serial);
   if (!line) return;
-  line->claim = [&locks, &k, &prompts, headless, &exit_code, &started](const std::string& device) {
-    const qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
-    if (lock_taken(r, prompts, headless)) return std::string{};
-    if (started) return r.message;
+  line->claim = [&locks, &k, &prompts, headless, &exit_code,
+                 &started](const std::string& device) -> qt::QtSerialPort::Claim {
+    qt::InstanceLocks::Result r = locks.take_device(QString::fromStdString(device));
+    if (lock_taken(r, prompts, headless)) return {{}, std::move(r.held)};
+    if (started) return {r.message, {}};
     exit_code = 1;
     program::close_main_window(k);
-    return r.message;
+    return {r.message, {}};
   };
 }
 

@@ -1,5 +1,7 @@
 #include "qt/placement.hpp"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace kestrel::qt {
@@ -22,6 +24,12 @@ QPoint centred_over(const QRect& owner, const QSize& size, const QRect& availabl
   at.setX(std::min(at.x(), available.right() + 1 - size.width()));
   at.setY(std::min(at.y(), available.bottom() + 1 - size.height()));
   return {std::max(at.x(), available.left()), std::max(at.y(), available.top())};
+}
+
+void move_over(QWidget& window, const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  window.move(centred_over(owner.frameGeometry(), window.frameGeometry().size(),
+                           screen ? screen->availableGeometry() : QRect()));
 }
 
 }  // namespace kestrel::qt

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace kestrel::qt {
 
 // The scale a window's documented layout is drawn at so that the window fits
@@ -21,5 +23,9 @@ double scale_within(QSize layout, QSize client);
 // Where a window of `size` (frame included) stands centred over `owner`'s
 // frame, moved back inside `available` where it would stand out.
 QPoint centred_over(const QRect& owner, const QSize& size, const QRect& available);
+
+// Moves `window` to stand centred over `owner` on the owner's screen, inside
+// that screen's available geometry.
+void move_over(QWidget& window, const QWidget& owner);
 
 }  // namespace kestrel::qt

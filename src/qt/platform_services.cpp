@@ -20,12 +20,30 @@
 
 #include "app/messages.hpp"
 #include "qt/data_dir.hpp"
+#include "qt/placement.hpp"
 
 namespace kestrel::qt {
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// A dialog of Qt's that opens centred over the window it belongs to, inside
+// the screen. Qt places a box before it has taken its final size (a message
+// box sizes itself to its text as it is shown), so near the screen's edge it
+// would stand partly off the screen; it is placed here once its size is set,
+// before it appears.
+template <class Dialog>
+class OverItsWindow : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    Dialog::showEvent(e);
+    if (const QWidget* owner = this->parentWidget()) move_over(*this, *owner->window());
+  }
+};
 
 }  // namespace
 
@@ -39,16 +57,19 @@ std::string QtPrompts::input_box(const std::string& prompt, const std::string& t
                                  const std::string& preset) {
   if (ended_) return {};
   if (before_events) before_events();
-  bool ok = false;
-  const QString answer = QInputDialog::getText(dialog_parent(), qs(title), qs(prompt),
-                                               QLineEdit::Normal, qs(preset), &ok);
-  return ok ? answer.toStdString() : std::string();
+  OverItsWindow<QInputDialog> box(dialog_parent());
+  box.setWindowTitle(qs(title));
+  box.setLabelText(qs(prompt));
+  box.setTextValue(qs(preset));
+  if (box.exec() != QDialog::Accepted) return {};
+  return box.textValue().toStdString();
 }
 
 void QtPrompts::message_box(const std::string& text, const std::string& title) {
   if (ended_) return;
   if (before_events) before_events();
-  QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
+  OverItsWindow<QMessageBox> box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok,
+                                 dialog_parent());
   box.exec();
 }
 
@@ -56,7 +77,8 @@ void QtPrompts::message_box_opening(const std::string& text, const std::string& 
                                     const std::string& file) {
   if (ended_) return;
   if (before_events) before_events();
-  QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok, dialog_parent());
+  OverItsWindow<QMessageBox> box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok,
+                                 dialog_parent());
   const QString name = QFileInfo(qs(file)).fileName();
   QPushButton* open = box.addButton("Open " + name, QMessageBox::ActionRole);
   box.setDefaultButton(QMessageBox::Ok);
@@ -68,8 +90,8 @@ std::string QtPrompts::open_file(const std::string& title, const std::string& pr
   if (ended_) return {};
   if (before_events) before_events();
   // The name may be one that does not exist yet (a new log file).
-  QFileDialog dialog(dialog_parent(), qs(title),
-                     file_dir_.isEmpty() ? QDir::currentPath() : file_dir_);
+  OverItsWindow<QFileDialog> dialog(dialog_parent(), qs(title),
+                                    file_dir_.isEmpty() ? QDir::currentPath() : file_dir_);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

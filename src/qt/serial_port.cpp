@@ -140,7 +140,35 @@ QtSerialPort::QtSerialPort(std::string device_override, bool trace, IdentifyDevi
 }
 
 bool QtSerialPort::open(int port_number) {
-  device_ = device_override_.empty() ? device_for_port(port_number) : device_override_;
+  const std::string device =
+      device_override_.empty() ? device_for_port(port_number) : device_override_;
+  return open_claimed(device, port_number, claim_of(device));
+}
+
+// The line in use is closed before the chosen one is opened, and its device's
+// lock let go with it: that device is another's to open now. A device another
+// KESTREL has is never opened, so the line in use is not given up for it.
+platform::SerialPort::Reopen QtSerialPort::reopen(const std::string& device, int port_number) {
+  const std::string chosen = device.empty() ? device_for_port(port_number) : device;
+  Claim claimed = claim_of(chosen);
+  if (!claimed.refusal.empty()) {
+    error_ = std::move(claimed.refusal);
+    return Reopen::refused;
+  }
+  stop_watching_output();
+  if (port_.isOpen()) port_.close();
+  device_override_ = device;
+  return open_claimed(chosen, port_number, std::move(claimed)) ? Reopen::open : Reopen::awaited;
+}
+
+QtSerialPort::Claim QtSerialPort::claim_of(const std::string& device) const {
+  if (device.empty() || !claim) return {};
+  return claim(device);
+}
+
+bool QtSerialPort::open_claimed(const std::string& device, int port_number, Claim claimed) {
+  device_ = device;
+  held_ = std::move(claimed.hold);
   failed_ = false;
   opened_ = {};
   refused_ = false;
@@ -150,11 +178,9 @@ bool QtSerialPort::open(int port_number) {
     error_ = "port " + std::to_string(port_number) + " is not one of 1 to 4";
     return false;
   }
-  if (claim) {
-    if (std::string why = claim(device_); !why.empty()) {
-      error_ = std::move(why);
-      return false;
-    }
+  if (!claimed.refusal.empty()) {
+    error_ = std::move(claimed.refusal);
+    return false;
   }
   if (open_device(identify_(device_))) return true;
   // Not there yet or held by another program: tried again like a line that
@@ -162,14 +188,6 @@ bool QtSerialPort::open(int port_number) {
   failed_ = true;
   reopen_.start();
   return false;
-}
-
-// The line in use is closed first: its device is another's to open now.
-bool QtSerialPort::reopen(const std::string& device, int port_number) {
-  stop_watching_output();
-  if (port_.isOpen()) port_.close();
-  device_override_ = device;
-  return open(port_number);
 }
 
 bool QtSerialPort::open_device(const platform::DeviceIdentity& found) {

@@ -46,7 +46,8 @@ class QtSerialPort : public platform::SerialPort {
   // --trace-cat; identify: the system's description of a device (a test's own).
   QtSerialPort(std::string device_override, bool trace, IdentifyDevice identify = {});
   bool open(int port_number) override;
-  bool reopen(const std::string& device, int port_number) override;
+  // A device another KESTREL has is refused before the line in use is let go.
+  Reopen reopen(const std::string& device, int port_number) override;
   bool is_open() const override { return port_.isOpen() && !failed_; }
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
@@ -55,12 +56,21 @@ class QtSerialPort : public platform::SerialPort {
   std::size_t bytes_waiting() const override;
   platform::Bytes read_all() override;
 
-  // Asked first by open() with the device it is about to open: empty to go
-  // on, otherwise why the device is not this program's to open (another
+  // Asked first by open() and reopen() with the device they are about to
+  // open: an empty refusal to go on, with what holds the device for this
+  // program (its lock), kept while the port is on that device and let go with
+  // it; otherwise why the device is not this program's to open (another
   // KESTREL has it), which open() then answers without trying it again.
-  std::function<std::string(const std::string& device)> claim;
+  struct Claim {
+    std::string refusal;
+    std::shared_ptr<void> hold;
+  };
+  std::function<Claim(const std::string& device)> claim;
 
  private:
+  Claim claim_of(const std::string& device) const;
+  // Takes `device` as the line, with what `claimed` holds it by.
+  bool open_claimed(const std::string& device, int port_number, Claim claimed);
   void fail(const QString& reason);
   // Opens device_, which is `found`, at the radio's settings; false with error_ set otherwise.
   bool open_device(const platform::DeviceIdentity& found);
@@ -84,6 +94,7 @@ class QtSerialPort : public platform::SerialPort {
   bool trace_;
   IdentifyDevice identify_;
   platform::DeviceIdentity opened_;  // absent until the path has been opened
+  std::shared_ptr<void> held_;       // the claim on device_
   bool refused_ = false;  // the device at the path now has been said not to be the radio's
   bool failed_ = false;
   bool opening_ = false;
@@ -102,7 +113,7 @@ class SimulatedSerialPort : public QObject, public platform::SerialPort {
 
   explicit SimulatedSerialPort(bool trace);
   bool open(int port_number) override { return port_.open(port_number); }
-  bool reopen(const std::string& device, int port_number) override {
+  Reopen reopen(const std::string& device, int port_number) override {
     return port_.reopen(device, port_number);
   }
   bool is_open() const override { return port_.is_open(); }

@@ -323,8 +323,12 @@ QWidget* View::make_widget(ui::Control& c, QWidget* parent) {
       }
       return new QListWidget(parent);
     }
-    case Kind::SpinButton:
-      return new SpinArrows(parent);
+    case Kind::SpinButton: {
+      // A Tab stop, and then the arrow keys click its arrows.
+      auto* s = new SpinArrows(parent);
+      s->setFocusPolicy(Qt::StrongFocus);
+      return s;
+    }
     case Kind::Gauge:
       return new GaugeWidget(parent);
     case Kind::Graph:

@@ -203,15 +203,18 @@ class View : public QObject {
   QSize frame_size() const;
 
   // The keyboard and the wheel (view_keys.cpp): F10 and Alt open the menu bar,
-  // Escape closes a window that closes on it, one Tab stop per option group
-  // with the arrow keys inside it, the tuning bars step by key and by wheel,
+  // Escape presses a window's Cancel or closes a window that closes on it, one
+  // Tab stop per option group with the arrow keys inside it, the tuning bars
+  // step by key and by wheel, a spin button's arrows click by arrow key,
   // panels used as buttons press with the space bar.
   void build_keys();
+  void escape_pressed();
   void open_menu_bar();
   bool key_event(Item& it, QEvent* e);
   bool wheel_event(Item& it, QEvent* e);
   bool option_key(Item& it, int key);
   bool scroll_key(Item& it, int key);
+  bool spin_key(Item& it, int key);
   bool panel_key(Item& it, QEvent* e);
   void release_held_panel(Item& it);
   void keep_one_tab_stop(const ui::Control* group);

@@ -3,12 +3,15 @@
 // pressed and let go alone, open the menu bar at its first menu. An option
 // group is one Tab stop (its selected button) and the arrow keys select within
 // it; a tuning bar steps by one per arrow key and by ten per Page Up or Down,
-// and the wheel turned up tunes it up, one step per notch; a panel used as a
-// button is pressed while the space bar is held, as while the mouse button is.
+// and the wheel turned up tunes it up, one step per notch; a spin button's
+// arrows are clicked with the arrow keys; a panel used as a button is pressed
+// while the space bar is held, as while the mouse button is. Escape presses a
+// window's Cancel, or closes a selection window that has none.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "qt/view.hpp"
@@ -75,14 +78,22 @@ void View::build_keys() {
     connect(f10, &QShortcut::activated, this, [this] { open_menu_bar(); });
     alt_tap_ = std::make_unique<AltTap>(top_, [this] { open_menu_bar(); });
   }
-  if (window_.closes_on_escape) {
-    // As the title bar's close: the window goes and nothing is applied.
+  if (window_.closes_on_escape || window_.cancel_button) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), top_);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-      if (window_.enabled()) dispatcher_.run([this] { window_.close(); });
-    });
+    connect(escape, &QShortcut::activated, this, [this] { escape_pressed(); });
   }
+}
+
+// As the window's Cancel where it has one, else as its title bar's close: the
+// window goes and nothing is applied.
+void View::escape_pressed() {
+  if (!window_.enabled()) return;
+  ui::Control* cancel = window_.cancel_button;
+  if (!cancel) return dispatcher_.run([this] { window_.close(); });
+  const Item* it = item_of(*cancel);
+  if (it && it->w && takes_input(it->w))
+    dispatcher_.run_for(*cancel, [cancel] { cancel->click(); });
 }
 
 void View::open_menu_bar() {
@@ -117,6 +128,8 @@ bool View::key_event(Item& it, QEvent* e) {
       return e->type() == QEvent::KeyPress && option_key(it, k->key());
     case Kind::ScrollBar:
       return e->type() == QEvent::KeyPress && scroll_key(it, k->key());
+    case Kind::SpinButton:
+      return e->type() == QEvent::KeyPress && spin_key(it, k->key());
     case Kind::Panel:
       return panel_key(it, e);
     default:
@@ -169,6 +182,18 @@ bool View::scroll_key(Item& it, int key) {
   }
   ui::Control* c = it.c;
   dispatcher_.run_for(*c, [c, step] { c->set_value(c->value() + step); });
+  return true;
+}
+
+// Up and Right are the upper (or right) arrow, Down and Left the other: each
+// key is a click on its arrow, as the mouse gives.
+bool View::spin_key(Item& it, int key) {
+  auto* spin = static_cast<SpinArrows*>(it.w);
+  QToolButton* arrow = nullptr;
+  if (key == Qt::Key_Up || key == Qt::Key_Right) arrow = spin->up();
+  if (key == Qt::Key_Down || key == Qt::Key_Left) arrow = spin->down();
+  if (!arrow) return false;
+  arrow->click();
   return true;
 }
 

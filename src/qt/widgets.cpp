@@ -283,19 +283,43 @@ SpinArrows::SpinArrows(QWidget* parent)
   });
 }
 
-void SpinArrows::resizeEvent(QResizeEvent*) {
-  const int w = width(), h = height();
+void SpinArrows::resizeEvent(QResizeEvent*) { place_arrows(); }
+
+void SpinArrows::place_arrows() {
+  const QRect r = hasFocus() ? rect().adjusted(2, 2, -2, -2) : rect();
+  const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
   if (h >= w) {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    up_->setGeometry(0, 0, w, h / 2);
-    down_->setGeometry(0, h / 2, w, h - h / 2);
+    up_->setGeometry(x, y, w, h / 2);
+    down_->setGeometry(x, y + h / 2, w, h - h / 2);
   } else {
     down_->setArrowType(Qt::LeftArrow);
     up_->setArrowType(Qt::RightArrow);
-    down_->setGeometry(0, 0, w / 2, h);
-    up_->setGeometry(w / 2, 0, w - w / 2, h);
+    down_->setGeometry(x, y, w / 2, h);
+    up_->setGeometry(x + w / 2, y, w - w / 2, h);
   }
+}
+
+void SpinArrows::paintEvent(QPaintEvent*) {
+  if (!hasFocus()) return;
+  QPainter p(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = rect();
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+}
+
+void SpinArrows::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  place_arrows();
+  update();
+}
+
+void SpinArrows::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  place_arrows();
+  update();
 }
 
 OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent) {

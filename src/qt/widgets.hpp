@@ -119,8 +119,14 @@ class SpinArrows : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // With the focus, the arrows step in from the edge to show a focus frame round them.
+  void paintEvent(QPaintEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
+  void place_arrows();
+
   QToolButton* up_;
   QToolButton* down_;
 };

@@ -37,15 +37,14 @@ bool write_to_port(app::Kestrel& k, const platform::Bytes& bytes) {
   if (port.is_open() && port.write(bytes)) {
     if (bytes == bytes_of(cat_on_frame)) k.cat.cat_on_written = true;
     note_keying(k, bytes);
-    if (k.cat.drop_reported)
-      app::tell_operator(k, "CAT frames reach " + port.device() + " again");
+    if (k.cat.drop_reported) app::tell_operator(k, "CAT frames reach " + port.device() + " again");
     k.cat.drop_reported = false;
     return true;
   }
   if (k.cat.drop_reported) return false;
   k.cat.drop_reported = true;
-  app::tell_operator(k, "CAT frames are being dropped: the serial port " + port.device() +
-                            " is not open");
+  app::tell_operator(
+      k, "CAT frames are being dropped: the serial port " + port.device() + " is not open");
   return false;
 }
 
@@ -265,13 +264,26 @@ void take_up_line(app::Kestrel& k, const std::string& how) {
 
 }  // namespace
 
-void change_line(app::Kestrel& k, const std::string& device, int port_number) {
-  if (k.cat.closed) return;
-  if (k.svc.serial.reopen(device, port_number)) return take_up_line(k, " is open");
+bool change_line(app::Kestrel& k, const std::string& device, int port_number) {
+  if (k.cat.closed) return true;
+  using Reopen = platform::SerialPort::Reopen;
+  const std::string in_use = k.svc.serial.device();
+  switch (k.svc.serial.reopen(device, port_number)) {
+    case Reopen::open:
+      take_up_line(k, " is open");
+      return true;
+    case Reopen::refused:
+      app::tell_operator(k, "The serial port " + in_use + " stays in use: " + k.svc.serial.error());
+      return false;
+    case Reopen::awaited:
+      break;
+  }
   link_port_gone(k);
   k.cat.drop_reported = true;
   app::tell_operator(k, "Cannot open the serial port " + k.svc.serial.device() + ": " +
-                            k.svc.serial.error() + "; it is taken up as soon as it is there");
+                            k.svc.serial.error() + "; it is taken up as soon as it is there" +
+                            (in_use.empty() ? "" : ", and " + in_use + " is let go"));
+  return true;
 }
 
 void wire_cat_link(app::Kestrel& k) {
@@ -282,10 +294,10 @@ void wire_cat_link(app::Kestrel& k) {
     k.cat.line_stalled = false;
     if (!k.cat.drop_reported) {
       k.cat.drop_reported = true;
-      app::tell_operator(
-          k, "The serial port " + k.svc.serial.device() + " is gone (" + reason +
-                 "); CAT frames are dropped until it is back, tried every " +
-                 std::to_string(platform::SerialPort::reopen_interval_ms / 1000) + " s");
+      app::tell_operator(k, "The serial port " + k.svc.serial.device() + " is gone (" + reason +
+                                "); CAT frames are dropped until it is back, tried every " +
+                                std::to_string(platform::SerialPort::reopen_interval_ms / 1000) +
+                                " s");
     }
     // What the port held went with it; the frames behind it are dropped in turn.
     pump(k);

@@ -86,8 +86,10 @@ class TrackerUpdate {
 // The operator chose another line (Setup, Comm Port): `device`, or port N's
 // when it is empty. It is used at once, and the radio brought up to what the
 // window shows, as after a replug; a line that does not open is said, and
-// taken up once it is there.
-void change_line(app::Kestrel& k, const std::string& device, int port_number);
+// taken up once it is there, the one in use let go. False when the chosen
+// line is not this program's to take (another KESTREL has it): that is said,
+// and the line in use stays as it was.
+bool change_line(app::Kestrel& k, const std::string& device, int port_number);
 
 // The serial port's word that it has passed bytes on, has stalled, failed or
 // is back.

@@ -18,7 +18,9 @@ class SimSerialPort : public platform::SerialPort {
  public:
   bool open(int port_number) override;
   // The virtual radio is the line whatever device is chosen.
-  bool reopen(const std::string&, int port_number) override { return open(port_number); }
+  Reopen reopen(const std::string&, int port_number) override {
+    return open(port_number) ? Reopen::open : Reopen::awaited;
+  }
   bool is_open() const override { return open_; }
   std::string device() const override { return "simulated FT-736R"; }
   std::string error() const override { return {}; }

@@ -30,6 +30,7 @@ CtcssSelectWindow::CtcssSelectWindow()
   const int buttons_top = frm_tone_selection.place.top + frm_tone_selection.place.height + 120;
   put(cmd_ctcss_ok, "OK", {1800, buttons_top, 1455, 375});
   put(cmd_ctcss_cancel, "cancel", {3360, buttons_top, 1455, 375});
+  cancel_button = &cmd_ctcss_cancel;
 }
 
 }  // namespace kestrel::ui

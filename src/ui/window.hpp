@@ -76,6 +76,8 @@ class Window {
   // Escape closes the window as its title bar's close does (a window that
   // offers a choice and applies nothing until its OK).
   bool closes_on_escape = false;
+  // A window with a Cancel button: Escape presses it, while it takes input.
+  Control* cancel_button = nullptr;
 
   std::uint64_t revision() const { return revision_; }
   std::uint64_t next_revision() { return ++counter_; }

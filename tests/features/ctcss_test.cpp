@@ -123,8 +123,10 @@ TEST_F(Ctcss, AToneClickedThenCancelSendsNothingButALaterOkSendsIt) {
   m.opt_ctcss_dec.double_click();
   r.take_frames();
   dialog.Option[5].click();  // 88.5
+  const std::uint64_t raised = m.forward_requests();
   dialog.cmd_ctcss_cancel.click();
   EXPECT_FALSE(dialog.visible());
+  EXPECT_EQ(m.forward_requests(), raised + 1) << "the main window brought forward";
   EXPECT_TRUE(r.frames().empty());
   EXPECT_EQ(st.ctcss_tone_hz, 88.5);
 

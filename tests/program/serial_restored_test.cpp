@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                   s.st.sat_selection = fo29;
                   operating::Parse_sat_selection(s.k);
                 },
-                {"00 00 00 00 0E", "43 58 50 00 1E", "14 59 50 00 2E", "01 00 00 00 17", "00 00 00 00 27",
-                 "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),
+                {"00 00 00 00 0E", "43 58 50 00 1E", "14 59 50 00 2E", "01 00 00 00 17",
+                 "00 00 00 00 27", "00 00 00 00 8A", "00 00 00 00 89", "00 00 00 00 F9"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialRestoredWhileFramesWait, CatOnIsTheFirstFrameOnTheLineThatCameBack) {
@@ -170,7 +170,8 @@ TEST(SetupCommLineMissing, IsSaidAndTakenUpOnceItIsThere) {
   s.k.frm_setup_comm.cmd_comm_ok.click();
   EXPECT_TRUE(s.take_frames().empty());
   EXPECT_NE(s.m.lbl_notice.caption().find("Cannot open the serial port /dev/ttyUSB1: No such file "
-                                          "or directory; it is taken up as soon as it is there"),
+                                          "or directory; it is taken up as soon as it is there, "
+                                          "and /dev/null is let go"),
             std::string::npos)
       << s.m.lbl_notice.caption();
   radio::query_smeter(s.k);  // polling goes on into the missing line, quietly
@@ -184,6 +185,51 @@ TEST(SetupCommLineMissing, IsSaidAndTakenUpOnceItIsThere) {
   EXPECT_EQ(f.front(), "00 00 00 00 00");
   EXPECT_EQ(lines_with(s.errors(), "/dev/ttyUSB1 is back;"), 1u);
 }
+
+// A line another KESTREL has: the line in use stays, and so does the setting,
+// in the dialog too; once that KESTREL is gone, choosing the line takes it.
+struct RefusedChoice {
+  const char* name;
+  std::function<void(ui::SetupCommWindow&)> choose;
+};
+
+class SetupCommLineRefused : public ::testing::TestWithParam<RefusedChoice> {};
+
+TEST_P(SetupCommLineRefused, KeepsTheLineInUseAndItsSetting) {
+  StartedStation s;
+  auto& comm = s.k.frm_setup_comm;
+  const int port = s.st.comm_port;
+  const std::string refusal =
+      "KESTREL is already running on the serial device /dev/ttyUSB1 (pid 4242); only one may use "
+      "it at a time.";
+  s.r.serial.refuse_reopen = refusal;
+  s.m.setup_comm_port.click();
+  GetParam().choose(comm);
+  comm.cmd_comm_ok.click();
+  EXPECT_TRUE(s.take_frames().empty());
+  EXPECT_EQ(s.r.serial.device(), "/dev/null");
+  EXPECT_NE(s.m.lbl_notice.caption().find("The serial port /dev/null stays in use: " + refusal),
+            std::string::npos)
+      << s.m.lbl_notice.caption();
+  EXPECT_EQ(s.st.comm_port, port);
+  EXPECT_EQ(s.st.comm_device, "");
+  EXPECT_TRUE(comm.comm_option(port)->checked());
+  EXPECT_EQ(comm.cbo_comm_device.text(), "");
+
+  s.r.serial.refuse_reopen.clear();
+  s.m.setup_comm_port.click();
+  GetParam().choose(comm);
+  comm.cmd_comm_ok.click();
+  EXPECT_NE(s.r.serial.device(), "/dev/null");
+  EXPECT_FALSE(s.take_frames().empty()) << "the radio there set to the window's state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, SetupCommLineRefused,
+    ::testing::Values(RefusedChoice{"APortNumber", [](auto& c) { c.opt_comm3.click(); }},
+                      RefusedChoice{"ADevicePath",
+                                    [](auto& c) { c.cbo_comm_device.type_text("/dev/ttyUSB1"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Save keeps the line chosen, and says what it wrote and where.
 TEST(SaveAfterSetupComm, KeepsTheDeviceAndSaysWhereInTheStatusLine) {

@@ -158,6 +158,40 @@ TEST_F(MainWindowKeys, F10OpensTheFirstMenu) {
   file->close();
 }
 
+// Alt pressed and let go with nothing between opens the menu bar at its first
+// menu; Alt used with a key or a click is that key's or that click's.
+TEST_F(MainWindowKeys, AltAloneOpensTheMenuBarAndAltWithAKeyOrAClickDoesNot) {
+  QWidget* at = widget(window.scr_m_tune);
+  struct Between {
+    const char* name;
+    std::function<void()> act;
+    bool opens;
+  } cases[] = {
+      {"a letter", [at] { QTest::keyClick(at, Qt::Key_X, Qt::AltModifier); }, false},
+      {"a digit", [at] { QTest::keyClick(at, Qt::Key_1, Qt::AltModifier); }, false},
+      {"a click", [this] { QTest::mouseClick(widget(window.cmd_normal), Qt::LeftButton); }, false},
+      {"nothing", [] {}, true},
+  };
+  QMenuBar* bar = view->top()->menuBar();
+  QMenu* file = view->menu(window.menu_file);
+  for (const Between& b : cases) {
+    SCOPED_TRACE(b.name);
+    focus(window.scr_m_tune);
+    QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+    b.act();
+    QTest::keyRelease(at, Qt::Key_Alt);
+    if (!b.opens) {
+      QCoreApplication::processEvents();
+      EXPECT_EQ(bar->activeAction(), nullptr);
+      EXPECT_FALSE(file->isVisible());
+      continue;
+    }
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    EXPECT_TRUE(run_events_until([&] { return file->isVisible(); }, 4000));
+    file->close();
+  }
+}
+
 TEST(SelectionWindowKeys, EscapeClosesMemorySelectionsAsItsCloseDoes) {
   ensure_qt_app();
   ui::RepeaterWindow window;

@@ -52,7 +52,7 @@ TEST(QtSerialPortAtStart, ADeviceAnotherKestrelHasIsNotOpenedNorTriedAgain) {
   std::string asked;
   port.claim = [&](const std::string& device) {
     asked = device;
-    return std::string("KESTREL is already running on the serial device (pid 4242)");
+    return QtSerialPort::Claim{"KESTREL is already running on the serial device (pid 4242)", {}};
   };
   int restored = 0;
   port.on_restored = [&] { ++restored; };

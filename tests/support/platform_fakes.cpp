@@ -43,10 +43,14 @@ bool FakeSerial::open(int port_number) {
   return true;
 }
 
-bool FakeSerial::reopen(const std::string& device, int port_number) {
+platform::SerialPort::Reopen FakeSerial::reopen(const std::string& device, int port_number) {
+  if (!refuse_reopen.empty()) {
+    error_ = refuse_reopen;
+    return Reopen::refused;
+  }
   open_ = false;
   device_ = device.empty() ? "port " + std::to_string(port_number) : device;
-  return open(port_number);
+  return open(port_number) ? Reopen::open : Reopen::awaited;
 }
 
 bool FakeSerial::write(const platform::Bytes& bytes) {

@@ -31,8 +31,10 @@ class FakeSerial : public platform::SerialPort {
  public:
   explicit FakeSerial(Transcript& t) : t_(t) {}
   bool open(int port_number) override;
-  // The device taken is `device`, else "port N".
-  bool reopen(const std::string& device, int port_number) override;
+  // The device taken is `device`, else "port N"; with `refuse_reopen` set the
+  // line in use is kept, as for a device another KESTREL has.
+  Reopen reopen(const std::string& device, int port_number) override;
+  std::string refuse_reopen;  // the refusal's reason
   bool is_open() const override { return open_; }
   std::string device() const override { return device_; }
   std::string error() const override { return error_; }
