@@ -96,6 +96,10 @@ class XdoTool {
   }
   // Keys as xdotool names them ("Down", "Return", "alt+m"), to whoever has the keyboard.
   bool keys(const QStringList& names) const { return run(QStringList{"key"} + names).has_value(); }
+  // Text typed as the keyboard types it, to whoever has the keyboard.
+  bool type(const std::string& text) const {
+    return run({"type", "--delay", "20", QString::fromStdString(text)}).has_value();
+  }
   // The wheel turned one notch up (or down) with the pointer at (x, y) inside the window.
   bool wheel(const std::string& window, int x, int y, bool up) const {
     return run({"mousemove", "--window", QString::fromStdString(window), QString::number(x),
