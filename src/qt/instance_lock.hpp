@@ -1,14 +1,16 @@
 // One KESTREL per data directory and per serial device: two on one data
 // directory would overwrite each other's files and fight over the DDE service
-// name, two on one radio would interleave their frames. Each is a QLockFile
-// (it holds the pid of its owner, and is taken over once that process is gone)
-// in $XDG_RUNTIME_DIR, else in the data directory, named after the canonical
-// path it stands for.
+// name, two on one radio would interleave their frames. Each lock is the
+// kernel's exclusive flock() on a file in $XDG_RUNTIME_DIR, else in the data
+// directory, named after the canonical path it stands for. The file holds its
+// owner's pid (in the layout QLockFile writes, which earlier releases used, so
+// that they and this one keep out of each other's way) and stays where it is:
+// the kernel lets go of the lock when its owner ends, however it ends, so the
+// end of the program has nothing to remove. Removing a file is a write the
+// disk may hold up for a long while when other programs keep it busy.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ class InstanceLocks {
  public:
   // `fallback_dir`: where the locks go when there is no runtime directory.
   explicit InstanceLocks(QString fallback_dir);
+  ~InstanceLocks();
+  InstanceLocks(const InstanceLocks&) = delete;
+  InstanceLocks& operator=(const InstanceLocks&) = delete;
 
   enum class Outcome { Taken, HeldByAnother, NotLockable };
   struct Result {
@@ -37,7 +42,7 @@ class InstanceLocks {
   Result take(const QString& kind, const QString& canonical, const QString& what);
 
   QString dir_;
-  std::vector<std::unique_ptr<QLockFile>> held_;
+  std::vector<int> held_;  // the locked files' descriptors
 };
 
 }  // namespace kestrel::qt
