@@ -107,8 +107,8 @@ InstanceLocks::Result InstanceLocks::take(const QString& kind, const QString& ca
   const int fd = open_lock_file(QDir(dir_).filePath(lock_name(kind, canonical_path)), why);
   if (fd < 0)
     return {Outcome::NotLockable,
-            (QStringLiteral("cannot make a lock file in ") + dir_ + QStringLiteral(" for ") +
-             what + QStringLiteral(" (") + QString::fromStdString(why) +
+            (QStringLiteral("cannot make a lock file in ") + dir_ + QStringLiteral(" for ") + what +
+             QStringLiteral(" (") + QString::fromStdString(why) +
              QStringLiteral("); a second KESTREL on it would not be noticed"))
                 .toStdString()};
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -119,8 +119,8 @@ InstanceLocks::Result InstanceLocks::take(const QString& kind, const QString& ca
   const qint64 pid = owner_pid(fd);
   ::close(fd);
   const QString owner = pid > 0 ? QStringLiteral(" (pid %1)").arg(pid) : QString();
-  return {Outcome::HeldByAnother, (QStringLiteral("KESTREL is already running on ") + what +
-                                   owner + QStringLiteral("; only one may use it at a time."))
+  return {Outcome::HeldByAnother, (QStringLiteral("KESTREL is already running on ") + what + owner +
+                                   QStringLiteral("; only one may use it at a time."))
                                       .toStdString()};
 }
 
