@@ -1,12 +1,15 @@
 // One KESTREL per data directory and per serial device: two on one data
 // directory would overwrite each other's files and fight over the DDE service
-// name, two on one radio would interleave their frames. Each is a QLockFile
-// (it holds the pid of its owner, and is taken over once that process is gone)
-// in $XDG_RUNTIME_DIR, else in the data directory, named after the canonical
-// path it stands for.
+// name, two on one radio would interleave their frames. Each lock is the
+// kernel's exclusive flock() on a file in $XDG_RUNTIME_DIR, else in the data
+// directory, named after the canonical path it stands for. The file holds its
+// owner's pid (in the layout QLockFile writes, which earlier releases used, so
+// that they and this one keep out of each other's way) and stays where it is:
+// the kernel lets go of the lock when its owner ends, however it ends, so the
+// end of the program has nothing to remove. Removing a file is a write the
+// disk may hold up for a long while when other programs keep it busy.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 #include <map>
 #include <memory>
@@ -14,6 +17,18 @@
 #include <vector>
 
 namespace kestrel::qt {
+
+// A lock taken: the kernel's lock on an open lock file, let go when this goes.
+class HeldLock {
+ public:
+  explicit HeldLock(int fd) : fd_(fd) {}
+  ~HeldLock();
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 class InstanceLocks {
  public:
@@ -26,7 +41,7 @@ class InstanceLocks {
     std::string message;  // for HeldByAnother and NotLockable
     // A device's lock, held while this lives (empty for a data directory, held
     // by this object, and when no lock could be taken).
-    std::shared_ptr<QLockFile> held;
+    std::shared_ptr<HeldLock> held;
   };
   // Takes the lock of the data directory `dir`, held until this object goes.
   Result take_data_dir(const QString& dir);
@@ -43,8 +58,8 @@ class InstanceLocks {
   Result take(const QString& kind, const QString& canonical, const QString& what);
 
   QString dir_;
-  std::vector<std::shared_ptr<QLockFile>> held_;         // the data directories'
-  std::map<QString, std::weak_ptr<QLockFile>> devices_;  // by canonical path
+  std::vector<std::shared_ptr<HeldLock>> held_;         // the data directories'
+  std::map<QString, std::weak_ptr<HeldLock>> devices_;  // by canonical path
 };
 
 }  // namespace kestrel::qt

@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 #include <filesystem>
+#include <set>
 
 #include "e2e/e2e_support.hpp"
 #include "qt/serial_devices.hpp"
@@ -25,9 +26,9 @@ class Headless {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_dir_of(data_dir).string()));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((data_dir / ".config").string()));
     process_.setProcessEnvironment(env);
-    process_.start(QString::fromStdString(KESTREL_BINARY),
-                   QStringList{"--headless", "--data-dir", QString::fromStdString(data_dir.string())} +
-                       args);
+    process_.start(
+        QString::fromStdString(KESTREL_BINARY),
+        QStringList{"--headless", "--data-dir", QString::fromStdString(data_dir.string())} + args);
     process_.waitForStarted(5000);
   }
   ~Headless() {
@@ -48,6 +49,12 @@ class Headless {
     process_.terminate();
     return process_.waitForFinished(wait_ms) && process_.exitCode() == 0;
   }
+  // SIGKILL: the program gets no end at all.
+  bool kill() {
+    process_.kill();
+    return process_.waitForFinished(wait_ms) && process_.exitStatus() == QProcess::CrashExit;
+  }
+  bool running() const { return process_.state() == QProcess::Running; }
 
  private:
   QProcess process_;
@@ -154,8 +161,9 @@ TEST(SecondInstance, OnTheSameDataDirectoryItNamesTheFirstAndExitsNonZero) {
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(first.runtime_dir().string()));
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir.path() / ".config").string()));
   second.setProcessEnvironment(env);
-  second.start(QString::fromStdString(KESTREL_BINARY),
-               {"--headless", "--simulate", "--data-dir", QString::fromStdString(dir.path().string())});
+  second.start(
+      QString::fromStdString(KESTREL_BINARY),
+      {"--headless", "--simulate", "--data-dir", QString::fromStdString(dir.path().string())});
   ASSERT_TRUE(second.waitForFinished(wait_ms));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);
@@ -167,6 +175,61 @@ TEST(SecondInstance, OnTheSameDataDirectoryItNamesTheFirstAndExitsNonZero) {
   EXPECT_TRUE(first.running());
   info(first.runtime_dir(), "request", "txt_busy_value");
   EXPECT_TRUE(first.terminate()) << first.output();
+}
+
+// The lock files in the runtime directory, by name.
+std::set<std::string> lock_files(const fs::path& runtime) {
+  std::set<std::string> names;
+  for (const auto& f : fs::directory_iterator(runtime)) {
+    const std::string name = f.path().filename().string();
+    if (name.starts_with(".kestrel-") && name.ends_with(".lock")) names.insert(name);
+  }
+  return names;
+}
+
+// The end leaves the lock files where they are: removing a file is a write that
+// a disk kept busy by other programs can hold up for a long while, and the
+// kernel lets go of the locks anyway. The next KESTREL on the same data
+// directory and radio takes them, after an end by SIGTERM and after a kill that
+// gave the program no end at all.
+TEST(SecondInstance, OnceTheFirstHasEndedItTakesTheLocksTheFirstLeftInPlace) {
+  test::TempDir dir;
+  dir.write("ft736.cfg", example_config_without_polling());
+  SimOnPty sim(dir.path() / "wire.hex");
+  ASSERT_FALSE(sim.path().empty());
+  const QStringList args{"--device", QString::fromStdString(sim.path())};
+  const std::size_t start_up = example_start_up().size();
+  const auto started = [&](std::size_t runs) {
+    return test::run_events_until([&] { return sim.frames().size() >= runs * start_up; }, wait_ms);
+  };
+
+  std::set<std::string> locks;
+  {
+    Headless first(dir.path(), args);
+    ASSERT_TRUE(started(1)) << first.output();
+    locks = lock_files(runtime_dir_of(dir.path()));
+    ASSERT_EQ(locks.size(), 2u) << "the data directory's and the radio's";
+    EXPECT_TRUE(first.terminate()) << first.output();
+  }
+  EXPECT_EQ(lock_files(runtime_dir_of(dir.path())), locks) << "the end removed a lock file";
+
+  const std::size_t after_first = sim.frames().size();
+  {
+    Headless second(dir.path(), args);
+    ASSERT_TRUE(test::run_events_until(
+        [&] { return sim.frames().size() >= after_first + start_up; }, wait_ms))
+        << second.output();
+    ASSERT_TRUE(second.running()) << second.output();
+    ASSERT_TRUE(second.kill());
+  }
+
+  const std::size_t after_second = sim.frames().size();
+  Headless third(dir.path(), args);
+  ASSERT_TRUE(test::run_events_until([&] { return sim.frames().size() >= after_second + start_up; },
+                                     wait_ms))
+      << third.output();
+  EXPECT_TRUE(third.terminate()) << third.output();
+  EXPECT_EQ(lock_files(runtime_dir_of(dir.path())), locks);
 }
 
 }  // namespace

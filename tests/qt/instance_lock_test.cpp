@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLockFile>
 #include <filesystem>
+#include <vector>
 
 #include "qt/event_wait.hpp"
 #include "support/fakes.hpp"
@@ -95,6 +97,75 @@ TEST_F(InstanceLock, WithoutARuntimeDirectoryTheLocksGoInTheDataDirectory) {
   InstanceLocks locks{qs(data.path())};
   EXPECT_EQ(locks.lock_dir(), qs(data.path()));
   EXPECT_EQ(locks.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
+}
+
+// The one lock file in the runtime directory.
+std::filesystem::path only_lock(const std::filesystem::path& runtime) {
+  std::vector<std::filesystem::path> all;
+  for (const auto& f : std::filesystem::directory_iterator(runtime)) all.push_back(f.path());
+  return all.size() == 1 ? all.front() : std::filesystem::path{};
+}
+
+// Earlier releases locked with QLockFile on the same names: each keeps out of
+// the other's way, both ways round.
+TEST_F(InstanceLock, AnEarlierReleaseCannotTakeALockThisOneHolds) {
+  {
+    InstanceLocks probe{qs(data.path())};
+    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
+  }
+  const std::filesystem::path file = only_lock(runtime.path());
+  ASSERT_FALSE(file.empty()) << "the lock file stays after its holder";
+
+  InstanceLocks ours{qs(data.path())};
+  ASSERT_EQ(ours.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
+  QLockFile earlier(qs(file));
+  earlier.setStaleLockTime(0);
+  EXPECT_FALSE(earlier.tryLock(0)) << "taken from under a running holder";
+  qint64 pid = 0;
+  QString host, app;
+  ASSERT_TRUE(earlier.getLockInfo(&pid, &host, &app));
+  EXPECT_EQ(pid, ::getpid());
+}
+
+TEST_F(InstanceLock, ALockHeldByAnEarlierReleaseIsRefusedNamingItsPid) {
+  {
+    InstanceLocks probe{qs(data.path())};
+    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
+  }
+  const std::filesystem::path file = only_lock(runtime.path());
+  ASSERT_FALSE(file.empty());
+  std::filesystem::remove(file);
+
+  QLockFile earlier(qs(file));
+  earlier.setStaleLockTime(0);
+  ASSERT_TRUE(earlier.tryLock(0));
+  InstanceLocks ours{qs(data.path())};
+  const auto r = ours.take_data_dir(qs(data.path()));
+  EXPECT_EQ(r.outcome, Outcome::HeldByAnother);
+  EXPECT_NE(r.message.find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos)
+      << r.message;
+}
+
+// In a directory others can write (the data directory, without a runtime
+// directory), a link planted where the lock goes is not written through.
+TEST_F(InstanceLock, ALinkWhereTheLockGoesIsNotWrittenThrough) {
+  {
+    InstanceLocks probe{qs(data.path())};
+    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
+  }
+  const std::filesystem::path file = only_lock(runtime.path());
+  ASSERT_FALSE(file.empty());
+  std::filesystem::remove(file);
+  data.write("theirs", "their text");
+  std::filesystem::create_symlink(data.path() / "theirs", file);
+
+  InstanceLocks ours{qs(data.path())};
+  const auto r = ours.take_data_dir(qs(data.path()));
+  EXPECT_EQ(r.outcome, Outcome::NotLockable);
+  EXPECT_NE(r.message.find("cannot make a lock file in " + runtime.path().string()),
+            std::string::npos)
+      << r.message;
+  EXPECT_EQ(data.read("theirs"), "their text");
 }
 
 }  // namespace
