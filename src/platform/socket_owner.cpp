@@ -1,9 +1,16 @@
 #include "platform/socket_owner.hpp"
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -145,6 +152,133 @@ void SocketTables::read() {
   tcp_ = table_text(proc_net_ / "tcp");
   tcp6_ = table_text(proc_net_ / "tcp6");
   held_ = true;
+}
+
+namespace {
+
+bool is_ipv4(const SocketEnd& end) {
+  return std::equal(ipv4_mapped_prefix.begin(), ipv4_mapped_prefix.end(), end.address.begin());
+}
+
+struct DiagRequest {
+  nlmsghdr header;
+  inet_diag_req_v2 request;
+};
+
+// The client's socket: its own end is the peer's, its other end ours.
+DiagRequest diag_request(int family, const SocketEnd& peer, const SocketEnd& ours,
+                         std::uint32_t sequence) {
+  DiagRequest r{};
+  r.header.nlmsg_len = sizeof r;
+  r.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  r.header.nlmsg_flags = NLM_F_REQUEST;
+  r.header.nlmsg_seq = sequence;
+  r.request.sdiag_family = static_cast<std::uint8_t>(family);
+  r.request.sdiag_protocol = IPPROTO_TCP;
+  r.request.idiag_states = ~0u;
+  r.request.id.idiag_sport = htons(peer.port);
+  r.request.id.idiag_dport = htons(ours.port);
+  const std::size_t skip = family == AF_INET ? ipv4_mapped_prefix.size() : 0;
+  std::memcpy(r.request.id.idiag_src, peer.address.data() + skip, peer.address.size() - skip);
+  std::memcpy(r.request.id.idiag_dst, ours.address.data() + skip, ours.address.size() - skip);
+  r.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  r.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  return r;
+}
+
+enum class Reply { not_here, refused, answered };
+
+bool same_ends(const inet_diag_sockid& found, const DiagRequest& asked) {
+  const inet_diag_sockid& id = asked.request.id;
+  return found.idiag_sport == id.idiag_sport && found.idiag_dport == id.idiag_dport &&
+         std::memcmp(found.idiag_src, id.idiag_src, sizeof id.idiag_src) == 0 &&
+         std::memcmp(found.idiag_dst, id.idiag_dst, sizeof id.idiag_dst) == 0;
+}
+
+// The kernel's reply to request `sequence` among the messages in `bytes`, into
+// `account` when it answers.
+Reply diag_reply(const char* bytes, std::size_t size, const DiagRequest& asked,
+                 PeerAccount& account) {
+  const std::uint32_t sequence = asked.header.nlmsg_seq;
+  int left = static_cast<int>(size);
+  for (auto* h = reinterpret_cast<const nlmsghdr*>(bytes); NLMSG_OK(h, left);
+       h = NLMSG_NEXT(h, left)) {
+    if (h->nlmsg_seq != sequence) continue;  // the late reply to an earlier request
+    account = PeerAccount{PeerOwner::not_local};
+    if (h->nlmsg_type == NLMSG_ERROR) {
+      const auto* e = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
+      return e->error == -ENOENT ? Reply::answered : Reply::refused;
+    }
+    if (h->nlmsg_type == NLMSG_DONE) return Reply::answered;
+    if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY) continue;
+    const auto* m = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+    // Where no connection has these ends the kernel may answer with a socket
+    // listening on the first of them: not a client's.
+    if (!same_ends(m->id, asked)) return Reply::answered;
+    // A connection its program has closed already belongs to no one any more.
+    account = m->idiag_inode == 0 ? PeerAccount{PeerOwner::closed}
+                                  : PeerAccount{PeerOwner::found, m->idiag_uid};
+    return Reply::answered;
+  }
+  return Reply::not_here;
+}
+
+}  // namespace
+
+SocketQuery::SocketQuery()
+    : fd_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)) {
+  if (fd_ < 0) return;
+  // The kernel answers as the request is sent; the bound is for a kernel that never does.
+  const timeval bound{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+}
+
+SocketQuery::~SocketQuery() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<PeerAccount> SocketQuery::peer_account(const SocketEnd& peer, const SocketEnd& ours) {
+  if (fd_ < 0) return std::nullopt;
+  // An IPv4 client's socket is an IPv4 one, even where ours is an IPv6 socket
+  // that took it; a dual-stack client's is an IPv6 one with mapped addresses.
+  const bool ipv4 = is_ipv4(peer) && is_ipv4(ours);
+  for (const int family : {AF_INET, AF_INET6}) {
+    if (family == AF_INET && !ipv4) continue;
+    const std::optional<PeerAccount> answer = ask(family, peer, ours);
+    if (!answer || answer->kind != PeerOwner::not_local) return answer;
+  }
+  return PeerAccount{PeerOwner::not_local};
+}
+
+std::optional<PeerAccount> SocketQuery::ask(int family, const SocketEnd& peer,
+                                            const SocketEnd& ours) {
+  const DiagRequest r = diag_request(family, peer, ours, ++sequence_);
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (::sendto(fd_, &r, sizeof r, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) !=
+      static_cast<ssize_t>(sizeof r))
+    return std::nullopt;
+  alignas(nlmsghdr) char bytes[8192];
+  for (int reads = 0; reads < 8; ++reads) {
+    const ssize_t got = ::recv(fd_, bytes, sizeof bytes, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    PeerAccount account;
+    switch (diag_reply(bytes, static_cast<std::size_t>(got), r, account)) {
+      case Reply::answered:
+        return account;
+      case Reply::refused:
+        return std::nullopt;  // the tables may tell
+      case Reply::not_here:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+PeerAccount PeerAccounts::peer_account(const SocketEnd& peer, const SocketEnd& ours) {
+  if (std::optional<PeerAccount> asked = query_.peer_account(peer, ours)) return *asked;
+  return tables_.peer_account(peer, ours);
 }
 
 }  // namespace kestrel::platform

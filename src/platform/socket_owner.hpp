@@ -84,4 +84,37 @@ class SocketTables {
   bool held_ = false;
 };
 
+// The same question asked of the kernel for one connection by its four ends
+// (a NETLINK_SOCK_DIAG request): a lookup in the kernel's hash of
+// connections, where a read of the tables walks every one of them and costs
+// more for each new connection while a flood of them comes in. None when this
+// kernel, or a sandbox around the program, does not answer such requests.
+class SocketQuery {
+ public:
+  SocketQuery();
+  ~SocketQuery();
+  SocketQuery(const SocketQuery&) = delete;
+  SocketQuery& operator=(const SocketQuery&) = delete;
+  std::optional<PeerAccount> peer_account(const SocketEnd& peer, const SocketEnd& ours);
+
+ private:
+  std::optional<PeerAccount> ask(int family, const SocketEnd& peer, const SocketEnd& ours);
+
+  int fd_ = -1;
+  std::uint32_t sequence_ = 0;
+};
+
+// Who opened a local client's end: asked of the kernel where it answers, read
+// from the socket tables where it does not.
+class PeerAccounts {
+ public:
+  PeerAccount peer_account(const SocketEnd& peer, const SocketEnd& ours);
+  // The tables' copy is for the connections accepted together.
+  void forget() { tables_.forget(); }
+
+ private:
+  SocketQuery query_;
+  SocketTables tables_;
+};
+
 }  // namespace kestrel::platform

@@ -101,7 +101,7 @@ RigctldServer::RigctldServer(app::Kestrel& k, Dispatcher& dispatcher, bool allow
   accept_retry_.setInterval(accept_retry_ms);
   forget_tables_.setSingleShot(true);
   forget_tables_.setInterval(0);
-  connect(&forget_tables_, &QTimer::timeout, this, [this] { tables_.forget(); });
+  connect(&forget_tables_, &QTimer::timeout, this, [this] { accounts_.forget(); });
   connect(&accept_retry_, &QTimer::timeout, this, [this] { resume_accepting(); });
   clock_.start();
 }
@@ -148,8 +148,9 @@ std::optional<std::string> RigctldServer::party_of(qintptr descriptor) {
   const std::optional<Ends> ends = ends_of(descriptor);
   if (!ends) return std::nullopt;  // gone already
   if (!loopback_) return ends->peer_address;
-  const platform::PeerAccount account = tables_.peer_account(ends->peer, ends->ours);
-  // The copy of the tables serves the connections taken in this turn only.
+  const platform::PeerAccount account = accounts_.peer_account(ends->peer, ends->ours);
+  // A copy of the socket tables, where they are read, serves the connections
+  // taken in this turn only.
   if (!forget_tables_.isActive()) forget_tables_.start();
   if (account.kind != platform::PeerOwner::found) {
     // Closed before it could be looked up, or a connection the table does not show.

@@ -138,7 +138,7 @@ class RigctldServer : public QObject {
   std::uint64_t next_id_ = 1;
   QTimer retry_;
   QTimer accept_retry_;
-  platform::SocketTables tables_;
+  platform::PeerAccounts accounts_;
   QTimer forget_tables_;
   QElapsedTimer clock_;
   // When accepting last failed (-1: never); trouble after a quiet minute is said again.

@@ -10,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <csignal>
@@ -25,6 +24,7 @@
 #include "qt/event_wait.hpp"
 #include "sim/ft736.hpp"
 #include "support/fakes.hpp"
+#include "support/free_port.hpp"
 
 namespace kestrel::e2e {
 
@@ -163,11 +163,7 @@ class SimOnPty {
 };
 
 // A TCP port nobody listens on just now.
-inline quint16 free_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::free_port;
 
 // A rigctld client on a raw socket.
 class RigClient {

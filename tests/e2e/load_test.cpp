@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,6 +17,7 @@
 
 #include "e2e/e2e_support.hpp"
 #include "e2e/info_line.hpp"
+#include "support/free_port.hpp"
 
 namespace kestrel::e2e {
 namespace {
@@ -127,11 +127,7 @@ TEST_F(Load, TenThousandDdePokesInBurstsAreEachAppliedInOrder) {
   run(client, client.server_pid(), 2, pokes, "OK POKE txt_ext_freq", "DDE pokes");
 }
 
-std::uint16_t free_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::free_port;
 
 TEST_F(Load, TenThousandRigctldCommandsInBurstsAreEachAppliedInOrder) {
   const std::uint16_t port = free_port();

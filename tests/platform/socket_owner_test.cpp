@@ -1,5 +1,6 @@
 // Who opened a local connection: the kernel's socket table read line by line,
-// in both byte orders it is written in, and a real connection found in it.
+// in both byte orders it is written in, and a real connection found in it and
+// asked of the kernel itself.
 #include "platform/socket_owner.hpp"
 
 #include <arpa/inet.h>
@@ -178,6 +179,117 @@ TEST(PeerAccount, NoTablesNoOwner) {
   SocketTables none("/nonexistent");
   EXPECT_EQ(none.peer_account(v4(127, 0, 0, 1, 1), v4(127, 0, 0, 1, 2)).kind, PeerOwner::not_local);
 }
+
+// A loopback connection in this process, made as `Family` says: the client's
+// and the listener's families, and the address the client dials.
+struct Family {
+  const char* name;
+  int client, listener;
+  bool ipv6_only;  // the listener takes IPv6 clients alone
+};
+
+class LoopbackConnection {
+ public:
+  explicit LoopbackConnection(const Family& f) {
+    listener_ = ::socket(f.listener, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) return;
+    const int only = f.ipv6_only ? 1 : 0;
+    if (f.listener == AF_INET6)
+      ::setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+    // A dual-stack listener takes IPv4 clients only on the any address.
+    sockaddr_storage at = loopback(f.listener, 0, f.listener == AF_INET6 && !f.ipv6_only);
+    socklen_t len = sizeof at;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), size_of(f.listener)) != 0 ||
+        ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &len) != 0)
+      return;
+    const std::uint16_t port =
+        ntohs(f.listener == AF_INET ? reinterpret_cast<sockaddr_in*>(&at)->sin_port
+                                    : reinterpret_cast<sockaddr_in6*>(&at)->sin6_port);
+    sockaddr_storage to = loopback(f.client, port);
+    client_ = ::socket(f.client, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client_ < 0 || ::connect(client_, reinterpret_cast<sockaddr*>(&to), size_of(f.client)) != 0)
+      return;
+    accepted_ = ::accept(listener_, nullptr, nullptr);
+    sockaddr_storage peer{}, ours{};
+    len = sizeof peer;
+    ::getpeername(accepted_, reinterpret_cast<sockaddr*>(&peer), &len);
+    len = sizeof ours;
+    ::getsockname(accepted_, reinterpret_cast<sockaddr*>(&ours), &len);
+    peer_ = socket_end(reinterpret_cast<sockaddr*>(&peer));
+    ours_ = socket_end(reinterpret_cast<sockaddr*>(&ours));
+  }
+  ~LoopbackConnection() {
+    for (int fd : {accepted_, client_, listener_})
+      if (fd >= 0) ::close(fd);
+  }
+  bool made() const { return peer_ && ours_; }
+  const SocketEnd& peer() const { return *peer_; }
+  const SocketEnd& ours() const { return *ours_; }
+  // The client's program closes its end; the server has not yet.
+  void close_client() {
+    ::close(client_);
+    client_ = -1;
+  }
+
+ private:
+  static sockaddr_storage loopback(int family, std::uint16_t port, bool any = false) {
+    sockaddr_storage a{};
+    if (family == AF_INET) {
+      auto* in = reinterpret_cast<sockaddr_in*>(&a);
+      in->sin_family = AF_INET;
+      in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      in->sin_port = htons(port);
+    } else {
+      auto* in6 = reinterpret_cast<sockaddr_in6*>(&a);
+      in6->sin6_family = AF_INET6;
+      in6->sin6_addr = any ? in6addr_any : in6addr_loopback;
+      in6->sin6_port = htons(port);
+    }
+    return a;
+  }
+  static socklen_t size_of(int family) {
+    return family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+  }
+
+  int listener_ = -1, client_ = -1, accepted_ = -1;
+  std::optional<SocketEnd> peer_, ours_;
+};
+
+class AskedOfTheKernel : public ::testing::TestWithParam<Family> {};
+
+// The kernel answers for the client's end however the two sockets were made:
+// an IPv4 client on a dual-stack listener is asked for as the IPv4 socket it is.
+TEST_P(AskedOfTheKernel, TheClientsEndIsThisAccountsAndOurOwnEndIsNoClients) {
+  LoopbackConnection c(GetParam());
+  if (!c.made()) GTEST_SKIP() << "no loopback connection of this kind here";
+  SocketQuery query;
+  const std::optional<PeerAccount> account = query.peer_account(c.peer(), c.ours());
+  ASSERT_TRUE(account) << "this kernel answers socket queries";
+  EXPECT_EQ(account->kind, PeerOwner::found);
+  EXPECT_EQ(account->uid, ::geteuid());
+  const std::optional<PeerAccount> ours = query.peer_account(c.ours(), c.ours());
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(ours->kind, PeerOwner::not_local);
+  // The tables give the same answer where the kernel is not asked.
+  EXPECT_EQ(SocketTables().peer_account(c.peer(), c.ours()).uid, ::geteuid());
+}
+
+TEST_P(AskedOfTheKernel, AClientThatClosedItsEndBelongsToNoOne) {
+  LoopbackConnection c(GetParam());
+  if (!c.made()) GTEST_SKIP() << "no loopback connection of this kind here";
+  c.close_client();
+  const std::optional<PeerAccount> account = SocketQuery().peer_account(c.peer(), c.ours());
+  ASSERT_TRUE(account);
+  EXPECT_NE(account->kind, PeerOwner::found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, AskedOfTheKernel,
+                         ::testing::Values(Family{"Ipv4", AF_INET, AF_INET, false},
+                                           Family{"Ipv6", AF_INET6, AF_INET6, true},
+                                           Family{"Ipv4OnADualStackListener", AF_INET, AF_INET6,
+                                                  false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrel::platform

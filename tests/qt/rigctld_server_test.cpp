@@ -10,6 +10,7 @@
 
 #include "qt/descriptors.hpp"
 #include "qt/event_wait.hpp"
+#include "support/free_port.hpp"
 #include "support/on_two_metres.hpp"
 
 namespace kestrel::qt {
@@ -46,11 +47,7 @@ TEST(RigctldAddress, HostDefaultsToLoopbackAndNamesAreLookedUp) {
 }
 
 // A free port on the loopback interface, for a server to take.
-quint16 free_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using test::free_port;
 
 class Peer {
  public:
