@@ -240,10 +240,10 @@ class KestrelAsRigctld : public ::testing::Test {
       test::run_events_for(1000);
       ++asked;
       ASSERT_TRUE(poller.send("f\n")) << "cut off after " << asked - 1 << " answers";
-      // Each new connection of the churn costs a read of the kernel's socket
-      // table, which grows with the closed connections; in a sanitizer build
-      // that holds an answer back for seconds. Served is what counts here:
-      // every answer arrives on the one connection, none is cut off.
+      // Each new connection of the churn is looked up and closed or served
+      // before the poller's turn comes; in a sanitizer build on a loaded
+      // machine that can hold an answer back for seconds. Served is what
+      // counts here: every answer arrives on the one connection, none is cut off.
       ASSERT_TRUE(poller.wait_replies(asked, 4 * wait_ms))
           << poller.replies() << " of " << asked << " answers";
     }
