@@ -195,26 +195,37 @@ bool same_ends(const inet_diag_sockid& found, const DiagRequest& asked) {
          std::memcmp(found.idiag_dst, id.idiag_dst, sizeof id.idiag_dst) == 0;
 }
 
-// The kernel's reply to request `sequence` among the messages in `bytes`, into
-// `account` when it answers.
+// One message's payload as a `T`, when the message is long enough to hold one.
+template <typename T>
+std::optional<T> payload(const char* message, const nlmsghdr& h) {
+  if (h.nlmsg_len < NLMSG_HDRLEN + sizeof(T)) return std::nullopt;
+  T t;
+  std::memcpy(&t, message + NLMSG_HDRLEN, sizeof t);
+  return t;
+}
+
+// The kernel's reply to `asked` among the messages in `bytes`, into `account`
+// when it answers.
 Reply diag_reply(const char* bytes, std::size_t size, const DiagRequest& asked,
                  PeerAccount& account) {
-  const std::uint32_t sequence = asked.header.nlmsg_seq;
-  int left = static_cast<int>(size);
-  for (auto* h = reinterpret_cast<const nlmsghdr*>(bytes); NLMSG_OK(h, left);
-       h = NLMSG_NEXT(h, left)) {
-    if (h->nlmsg_seq != sequence) continue;  // the late reply to an earlier request
+  for (std::size_t at = 0; size - at >= sizeof(nlmsghdr);) {
+    const char* message = bytes + at;
+    nlmsghdr h;
+    std::memcpy(&h, message, sizeof h);
+    if (h.nlmsg_len < sizeof h || h.nlmsg_len > size - at) break;
+    at += std::min<std::size_t>(NLMSG_ALIGN(h.nlmsg_len), size - at);
+    if (h.nlmsg_seq != asked.header.nlmsg_seq) continue;  // the late reply to an earlier request
     account = PeerAccount{PeerOwner::not_local};
-    if (h->nlmsg_type == NLMSG_ERROR) {
-      const auto* e = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
-      return e->error == -ENOENT ? Reply::answered : Reply::refused;
+    if (h.nlmsg_type == NLMSG_ERROR) {
+      const std::optional<nlmsgerr> e = payload<nlmsgerr>(message, h);
+      return e && e->error == -ENOENT ? Reply::answered : Reply::refused;
     }
-    if (h->nlmsg_type == NLMSG_DONE) return Reply::answered;
-    if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY) continue;
-    const auto* m = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+    if (h.nlmsg_type == NLMSG_DONE) return Reply::answered;
+    if (h.nlmsg_type != SOCK_DIAG_BY_FAMILY) continue;
+    const std::optional<inet_diag_msg> m = payload<inet_diag_msg>(message, h);
     // Where no connection has these ends the kernel may answer with a socket
     // listening on the first of them: not a client's.
-    if (!same_ends(m->id, asked)) return Reply::answered;
+    if (!m || !same_ends(m->id, asked)) return Reply::answered;
     // A connection its program has closed already belongs to no one any more.
     account = m->idiag_inode == 0 ? PeerAccount{PeerOwner::closed}
                                   : PeerAccount{PeerOwner::found, m->idiag_uid};
@@ -258,7 +269,7 @@ std::optional<PeerAccount> SocketQuery::ask(int family, const SocketEnd& peer,
   if (::sendto(fd_, &r, sizeof r, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) !=
       static_cast<ssize_t>(sizeof r))
     return std::nullopt;
-  alignas(nlmsghdr) char bytes[8192];
+  char bytes[8192];
   for (int reads = 0; reads < 8; ++reads) {
     const ssize_t got = ::recv(fd_, bytes, sizeof bytes, 0);
     if (got < 0 && errno == EINTR) continue;
