@@ -42,6 +42,12 @@ ModelTimers::ModelTimers(const std::vector<ui::Window*>& windows, Dispatcher& di
   sync();
 }
 
+QTimer* ModelTimers::timer(const ui::Control& c) const {
+  for (const Item& it : items_)
+    if (it.c == &c) return it.t->timer();
+  return nullptr;
+}
+
 void ModelTimers::sync() {
   for (Item& it : items_) {
     if (it.drawn && it.c->revision() == it.seen) continue;

@@ -1,7 +1,7 @@
 // The model's timers on Qt's: one QTimer per timer control, started, stopped
 // and restarted as the control says, its ticks entering the model through the
-// dispatcher. A window's view runs its window's timers; without windows at all
-// (--headless) ModelTimers runs every window's.
+// dispatcher. ModelTimers runs every window's, with views or without them
+// (--headless): a window with a timer needs no widgets until it is shown.
 #pragma once
 
 #include <QTimer>
@@ -37,13 +37,17 @@ class ControlTimer {
   int interval_ = -1;
 };
 
-// Every timer of every window, for a run with no views.
+// Every timer of every window.
 class ModelTimers {
  public:
-  // Takes the dispatcher's before_sync, as the views would.
+  // Takes the dispatcher's before_sync; whatever is set there later must call
+  // the one it replaces.
   ModelTimers(const std::vector<ui::Window*>& windows, Dispatcher& dispatcher);
   ModelTimers(const ModelTimers&) = delete;
   ModelTimers& operator=(const ModelTimers&) = delete;
+
+  // The QTimer running a timer control; nullptr for any other control.
+  QTimer* timer(const ui::Control& c) const;
 
  private:
   void sync();

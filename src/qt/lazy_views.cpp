@@ -1,18 +1,6 @@
 #include "qt/lazy_views.hpp"
 
-#include <algorithm>
-
 namespace kestrel::qt {
-
-namespace {
-
-bool runs_timers(const ui::Window& w) {
-  const auto& controls = w.controls();
-  return std::any_of(controls.begin(), controls.end(),
-                     [](const ui::Control* c) { return c->kind() == ui::Kind::Timer; });
-}
-
-}  // namespace
 
 LazyViews::LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher,
                      const ui::Window& main)
@@ -20,9 +8,11 @@ LazyViews::LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher,
   // The main window's view first: the others are made as its own windows.
   for (std::size_t i = 0; i < windows_.size(); ++i)
     if (windows_[i] == &main_) make(i);
-  for (std::size_t i = 0; i < windows_.size(); ++i)
-    if (windows_[i]->visible() || runs_timers(*windows_[i])) make(i);
-  dispatcher_.before_sync = [this] { make_needed(); };
+  make_needed();
+  dispatcher_.before_sync = [this, earlier = std::move(dispatcher_.before_sync)] {
+    if (earlier) earlier();
+    make_needed();
+  };
 }
 
 void LazyViews::make(std::size_t i) {

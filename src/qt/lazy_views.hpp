@@ -1,8 +1,8 @@
-// One view per window, each made only when it is first needed: at once for a
-// window that is up or runs timers (a view runs its window's timers), the
-// others the first time the model shows them. Most windows are set-up dialogs
-// an operator may never open, and building their widgets would only hold up
-// the main window's first appearance.
+// One view per window, each made only when it is first needed: at once for the
+// main window and a window that is up, the others the first time the model
+// shows them. Most windows are set-up dialogs an operator may never open, and
+// building their widgets would only hold up the main window's first
+// appearance; their timers run without them (ModelTimers).
 #pragma once
 
 #include <memory>
@@ -14,8 +14,8 @@ namespace kestrel::qt {
 
 class LazyViews {
  public:
-  // Takes the dispatcher's before_sync. Every window but `main` belongs to
-  // `main`: it opens over it, centred.
+  // Takes the dispatcher's before_sync, calling the one it replaces first.
+  // Every window but `main` belongs to `main`: it opens over it, centred.
   LazyViews(std::vector<ui::Window*> windows, Dispatcher& dispatcher, const ui::Window& main);
   LazyViews(const LazyViews&) = delete;
   LazyViews& operator=(const LazyViews&) = delete;

@@ -221,20 +221,18 @@ std::shared_ptr<links::InfoServer> serve_info(qt::LocalDdeServer& dde_server, ap
   return info_server;
 }
 
-// With windows, each window's view runs its timers; without, they run alone.
+// The model's timers run with windows or without them; the views only draw.
 struct Screen {
-  std::unique_ptr<qt::LazyViews> views;
   std::unique_ptr<qt::ModelTimers> timers;
+  std::unique_ptr<qt::LazyViews> views;
   std::unique_ptr<qt::SimStateWindow> sim_window;
 };
 
 Screen show_windows(app::Kestrel& k, qt::Dispatcher& dispatcher, platform::SerialPort& serial,
                     bool headless) {
   Screen screen;
-  if (headless) {
-    screen.timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
-    return screen;
-  }
+  screen.timers = std::make_unique<qt::ModelTimers>(k.windows(), dispatcher);
+  if (headless) return screen;
   screen.views = std::make_unique<qt::LazyViews>(k.windows(), dispatcher, k.frm_main);
   screen.sim_window = qt::make_sim_state_window(serial);
   if (qt::View* main_view = dispatcher.view_of(k.frm_main); screen.sim_window && main_view) {

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <exception>
 
-#include "qt/control_timer.hpp"
 #include "qt/look.hpp"
 #include "qt/placement.hpp"
 
@@ -217,11 +216,7 @@ void View::build() {
   }
   for (ui::Control* c : controls) {
     if (c->kind() == Kind::OptionButton) groups_[c->parent()].push_back(index_.at(c));
-    if (has_widget(c->kind())) {
-      ensure_widget(*c);
-    } else if (c->kind() == Kind::Timer) {
-      items_[index_.at(c)].t = std::make_unique<ControlTimer>(*c, dispatcher_);
-    }
+    if (has_widget(c->kind())) ensure_widget(*c);
   }
   for (ui::Control* m : window_.menus()) build_menu(*m, nullptr);
 }
@@ -424,8 +419,6 @@ void View::draw(Item& it) {
     draw_widget(it);
   else if (it.a)
     draw_menu(it);
-  else if (it.t)
-    it.t->draw();
 }
 
 // A panel used as a button shows its access letter underlined; a label draws
@@ -828,11 +821,6 @@ QAction* View::action(const ui::Control& c) const {
 QMenu* View::menu(const ui::Control& c) const {
   const Item* it = item_of(c);
   return it ? it->m : nullptr;
-}
-
-QTimer* View::timer(const ui::Control& c) const {
-  const Item* it = item_of(c);
-  return it && it->t ? it->t->timer() : nullptr;
 }
 
 ui::Control* View::mouse_target(QWidget* w) {

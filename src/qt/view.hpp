@@ -29,7 +29,6 @@
 namespace kestrel::qt {
 
 class View;
-class ControlTimer;
 
 class Dispatcher {
  public:
@@ -128,7 +127,6 @@ class View : public QObject {
   // A menu item's action (a menu's own action for menus with items).
   QAction* action(const ui::Control& c) const;
   QMenu* menu(const ui::Control& c) const;
-  QTimer* timer(const ui::Control& c) const;
   // Looks a control up by key and returns its widget (tests, screenshots).
   QWidget* widget(std::string_view key) const;
 
@@ -155,7 +153,6 @@ class View : public QObject {
     QWidget* w = nullptr;
     QAction* a = nullptr;
     QMenu* m = nullptr;
-    std::unique_ptr<ControlTimer> t;
     std::uint64_t seen = 0;
     std::uint64_t draws = 0;
     bool fill = false;            // no place of its own: fills its window

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 
+#include "qt/control_timer.hpp"
 #include "qt/event_wait.hpp"
 #include "qt/look.hpp"
 
@@ -330,7 +331,8 @@ TEST_F(ViewTest, DrawingOnceAFrameDrawsAFloodOfChangesOnceAndEveryEventStillEnds
 }
 
 TEST_F(ViewTest, TimersFollowTheirControlsAndTickThroughTheDispatcher) {
-  QTimer* t = view->timer(w.tmr);
+  const ModelTimers timers({&w}, d);
+  QTimer* t = timers.timer(w.tmr);
   ASSERT_NE(t, nullptr);
   EXPECT_FALSE(t->isActive());
   d.run([&] { w.tmr.set_enabled(true); });
