@@ -99,8 +99,15 @@ TEST_F(InstanceLock, WithoutARuntimeDirectoryTheLocksGoInTheDataDirectory) {
   EXPECT_EQ(locks.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
 }
 
-// The one lock file in the runtime directory.
-std::filesystem::path only_lock(const std::filesystem::path& runtime) {
+// Where the data directory's lock goes: taken once and let go, the one file
+// in the runtime directory (empty when it is not the only one there).
+std::filesystem::path data_lock_file(const std::filesystem::path& data,
+                                     const std::filesystem::path& runtime) {
+  {
+    InstanceLocks probe{QString::fromStdString(data.string())};
+    if (probe.take_data_dir(QString::fromStdString(data.string())).outcome != Outcome::Taken)
+      return {};
+  }
   std::vector<std::filesystem::path> all;
   for (const auto& f : std::filesystem::directory_iterator(runtime)) all.push_back(f.path());
   return all.size() == 1 ? all.front() : std::filesystem::path{};
@@ -109,11 +116,7 @@ std::filesystem::path only_lock(const std::filesystem::path& runtime) {
 // Earlier releases locked with QLockFile on the same names: each keeps out of
 // the other's way, both ways round.
 TEST_F(InstanceLock, AnEarlierReleaseCannotTakeALockThisOneHolds) {
-  {
-    InstanceLocks probe{qs(data.path())};
-    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
-  }
-  const std::filesystem::path file = only_lock(runtime.path());
+  const std::filesystem::path file = data_lock_file(data.path(), runtime.path());
   ASSERT_FALSE(file.empty()) << "the lock file stays after its holder";
 
   InstanceLocks ours{qs(data.path())};
@@ -128,11 +131,7 @@ TEST_F(InstanceLock, AnEarlierReleaseCannotTakeALockThisOneHolds) {
 }
 
 TEST_F(InstanceLock, ALockHeldByAnEarlierReleaseIsRefusedNamingItsPid) {
-  {
-    InstanceLocks probe{qs(data.path())};
-    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
-  }
-  const std::filesystem::path file = only_lock(runtime.path());
+  const std::filesystem::path file = data_lock_file(data.path(), runtime.path());
   ASSERT_FALSE(file.empty());
   std::filesystem::remove(file);
 
@@ -149,11 +148,7 @@ TEST_F(InstanceLock, ALockHeldByAnEarlierReleaseIsRefusedNamingItsPid) {
 // In a directory others can write (the data directory, without a runtime
 // directory), a link planted where the lock goes is not written through.
 TEST_F(InstanceLock, ALinkWhereTheLockGoesIsNotWrittenThrough) {
-  {
-    InstanceLocks probe{qs(data.path())};
-    ASSERT_EQ(probe.take_data_dir(qs(data.path())).outcome, Outcome::Taken);
-  }
-  const std::filesystem::path file = only_lock(runtime.path());
+  const std::filesystem::path file = data_lock_file(data.path(), runtime.path());
   ASSERT_FALSE(file.empty());
   std::filesystem::remove(file);
   data.write("theirs", "their text");
