@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,11 @@
 
 namespace kestrel::e2e {
 
-// The number the server picked is read from -displayfd.
+// A display number of its own, picked at random from a wide range rather than
+// the lowest free one: a server ending on a number unlinks that number's socket
+// as it goes, and a new server that had just taken the number (as -displayfd's
+// lowest-free choice does while many tests come and go) would lose its socket
+// to it. The server says on -displayfd when it is ready.
 class Xvfb {
  public:
   // `screen`: width x height x depth.
@@ -27,12 +33,13 @@ class Xvfb {
     test::ensure_qt_app();
     const QString program = QStandardPaths::findExecutable("Xvfb");
     if (program.isEmpty()) return;
-    process_.start(program, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
-    if (!process_.waitForStarted(5000)) return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(wait_ms)) {
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> among(100, 29999);
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+      const int number = among(pick);
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      if (start(program, number, screen)) display_ = ":" + std::to_string(number);
     }
-    const QString number = QString::fromUtf8(process_.readLine()).trimmed();
-    if (!number.isEmpty()) display_ = ":" + number.toStdString();
   }
   ~Xvfb() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -46,6 +53,19 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
+  // False when the server ended instead (the number was taken meanwhile).
+  bool start(const QString& program, int number, const QString& screen) {
+    process_.start(program, {":" + QString::number(number), "-displayfd", "1", "-screen", "0",
+                             screen, "-nolisten", "tcp"});
+    if (!process_.waitForStarted(5000)) return false;
+    while (!process_.canReadLine() && process_.waitForReadyRead(wait_ms)) {
+    }
+    if (QString::fromUtf8(process_.readLine()).trimmed() == QString::number(number)) return true;
+    process_.kill();
+    process_.waitForFinished(1000);
+    return false;
+  }
+
   QProcess process_;
   std::string display_;
 };
