@@ -32,24 +32,7 @@ class LastFrameSerial : public platform::SerialPort {
   std::uint64_t frames = 0;
 };
 
-class NoPause : public platform::Pacer {
- public:
-  void pause(std::uint32_t, std::function<void()> done) override { done(); }
-};
-
-struct Station {
-  LastFrameSerial serial;
-  NoPause pacer;
-  test::FakePrompts prompts;
-  test::FakeClock clock;
-  test::FakeEnvironment env;
-  test::TempDir dir;
-  platform::DirFiles files{dir.path()};
-  test::FakeParallel parallel;
-  test::FakeProcess process;
-  test::FakeSerialDevices devices;
-  app::Kestrel k{
-      app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
+struct Station : test::StationOn<LastFrameSerial> {
   Station() { program::wire_all(k); }
 };
 

@@ -21,12 +21,7 @@ namespace {
 
 using operating::send_rx_freq;
 
-// The radio's pacing costs no time in simulated time, and records nothing.
-struct NoPause : platform::Pacer {
-  void pause(std::uint32_t, std::function<void()> done) override { done(); }
-};
-
-struct OnTheVirtualRadio {
+struct OnTheVirtualRadio : test::StationOn<sim::SimSerialPort> {
   OnTheVirtualRadio() {
     program::wire_all(k);
     program::start_program(k);
@@ -43,18 +38,6 @@ struct OnTheVirtualRadio {
       answer();
     }
   }
-
-  sim::SimSerialPort serial;
-  NoPause pacer;
-  test::FakePrompts prompts;
-  test::FakeClock clock;
-  test::FakeEnvironment env;
-  test::TempDir dir;
-  platform::DirFiles files{dir.path()};
-  test::FakeParallel parallel;
-  test::FakeProcess process;
-  test::FakeSerialDevices devices;
-  app::Kestrel k{app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
 };
 
 TEST(PollingForAnHour, EveryQueryIsAnsweredAndNothingButTheLogGrows) {

@@ -2,6 +2,7 @@
 // directory and the context, wired as the floor the test executable stands on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,30 @@ struct Rig {
   std::vector<std::string> take_frames();
   // Last error-window line, or "".
   std::string last_error() const;
+};
+
+// A pacing that costs no time and records nothing: frames go back to back.
+struct NoPause : platform::Pacer {
+  void pause(std::uint32_t, std::function<void()> done) override { done(); }
+};
+
+// The context on a serial port of the caller's own (the virtual radio, a
+// benchmark's port that keeps only its last frame) with no pacing pause and
+// the other services faked; wired as the caller wires it.
+template <typename Serial>
+struct StationOn {
+  Serial serial;
+  NoPause pacer;
+  FakePrompts prompts;
+  FakeClock clock;
+  FakeEnvironment env;
+  TempDir dir;
+  platform::DirFiles files{dir.path()};
+  FakeParallel parallel;
+  FakeProcess process;
+  FakeSerialDevices devices;
+  app::Kestrel k{
+      app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
 };
 
 }  // namespace kestrel::test
