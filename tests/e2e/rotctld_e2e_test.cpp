@@ -176,6 +176,22 @@ struct WithARotator : Station {
              "|FM|S0|OFF|0|NONE");
   }
 
+  // WinOrbit tracking RS-44 from `azimuth` and `elevation`, and KESTREL on
+  // the satellite with WinOrbit's doppler, its pointing shown.
+  std::unique_ptr<StandIn> winorbit_tracking(const std::string& azimuth,
+                                             const std::string& elevation) {
+    auto winorbit = std::make_unique<StandIn>(
+        kestrel->runtime_dir(), QStringList{"winorbit", "trackinginfo", "dopplerhertz=0",
+                                            QString::fromStdString("azimuthdegrees=" + azimuth),
+                                            QString::fromStdString("elevationdegrees=" + elevation),
+                                            "modeinfo=", "satellitename=RS-44"});
+    if (!winorbit->says("serving winorbit|trackinginfo")) return nullptr;
+    info("poke", "txt_ext_funct_ctrl", "7");
+    info("poke", "txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
+    info("poke", "txt_ext_funct_ctrl", "4");
+    return winorbit;
+  }
+
   SimOnPty sim{dir.path() / "wire.hex"};
   quint16 port = free_port();
   DummyRotator rotator{port};
@@ -196,13 +212,8 @@ TEST_F(WithARotator, AMemoryWithItsAntennaPositionTurnsTheRotatorThere) {
 TEST_F(WithARotator, TheRotatorFollowsAWinOrbitPassAndNothingBelowTheHorizonIsSent) {
   start_with_rotator();
   ASSERT_TRUE(rotator.is_told("0.00 0.00")) << said();
-  StandIn winorbit(kestrel->runtime_dir(),
-                   {"winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=4",
-                    "elevationdegrees=-2", "modeinfo=", "satellitename=RS-44"});
-  ASSERT_TRUE(winorbit.says("serving winorbit|trackinginfo"));
-  info("poke", "txt_ext_funct_ctrl", "7");
-  info("poke", "txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
-  info("poke", "txt_ext_funct_ctrl", "4");
+  const std::unique_ptr<StandIn> winorbit = winorbit_tracking("4", "-2");
+  ASSERT_TRUE(winorbit);
   ASSERT_TRUE(reads("lbl_antenna", " 4|-2")) << "below the horizon before the pass";
 
   // One item at a time, each waited for, so that every position is shown.
@@ -225,7 +236,7 @@ TEST_F(WithARotator, TheRotatorFollowsAWinOrbitPassAndNothingBelowTheHorizonIsSe
   // the azimuth alone is no position, and the first one is below the horizon.
   std::vector<std::string> expected{"0.00 0.00"};
   for (const Step& step : pass) {
-    winorbit.write(step.update);
+    winorbit->write(step.update);
     ASSERT_TRUE(reads("lbl_antenna", step.shown)) << step.update;
     if (!step.told) continue;
     ASSERT_TRUE(rotator.is_told(step.told)) << step.update << said();
@@ -242,13 +253,8 @@ TEST_F(WithARotator, TheRotatorFollowsAWinOrbitPassAndNothingBelowTheHorizonIsSe
 TEST_F(WithARotator, EachWinOrbitPositionIsOneCommandAndNoneAboveTheRotatorsTop) {
   start_with_rotator();
   ASSERT_TRUE(rotator.is_told("0.00 0.00")) << said();
-  StandIn winorbit(kestrel->runtime_dir(),
-                   {"winorbit", "trackinginfo", "dopplerhertz=0", "azimuthdegrees=2",
-                    "elevationdegrees=85", "modeinfo=", "satellitename=RS-44"});
-  ASSERT_TRUE(winorbit.says("serving winorbit|trackinginfo"));
-  info("poke", "txt_ext_funct_ctrl", "7");
-  info("poke", "txt_ext_sat_sel", "RS-44|435.8|145.9|USB|LSB|0|0|REV|NONE");
-  info("poke", "txt_ext_funct_ctrl", "4");
+  const std::unique_ptr<StandIn> winorbit = winorbit_tracking("2", "85");
+  ASSERT_TRUE(winorbit);
   ASSERT_TRUE(rotator.is_told("2.00 85.00")) << said();
 
   struct Step {
@@ -262,7 +268,7 @@ TEST_F(WithARotator, EachWinOrbitPositionIsOneCommandAndNoneAboveTheRotatorsTop)
   };
   std::vector<std::string> expected{"0.00 0.00", "2.00 85.00"};
   for (const Step& step : overhead) {
-    winorbit.write(step.update);
+    winorbit->write(step.update);
     ASSERT_TRUE(rotator.is_told(step.told)) << step.update << said();
     expected.push_back(step.told);
   }
