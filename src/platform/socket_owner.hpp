@@ -1,9 +1,12 @@
 // Which account opened the other end of a TCP connection made on this
-// machine. A local client's socket is a row of the kernel's socket table
-// (/proc/net/tcp, and /proc/net/tcp6 for IPv6 sockets): its local address and
-// port are what our accepted socket sees as the peer's, its remote ones are
-// ours, and the row carries the uid of the account that opened it. A client on
-// another host has no row here: the table cannot tell who is behind it.
+// machine: asked of the kernel for that one connection (SocketQuery), or, where
+// the kernel does not answer that, read from its socket tables (SocketTables);
+// PeerAccounts does the one, else the other. A local client's socket is a row
+// of the kernel's socket table (/proc/net/tcp, and /proc/net/tcp6 for IPv6
+// sockets): its local address and port are what our accepted socket sees as
+// the peer's, its remote ones are ours, and the row carries the uid of the
+// account that opened it. A client on another host has no row here: the
+// kernel cannot tell who is behind it.
 #pragma once
 
 #include <array>
