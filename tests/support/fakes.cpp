@@ -2,8 +2,7 @@
 
 namespace kestrel::test {
 
-Rig::Rig()
-    : k(app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}) {
+Rig::Rig() : k(with(serial, pacer)) {
   serial.open(1);
   wire_station(k);
 }

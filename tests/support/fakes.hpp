@@ -18,13 +18,8 @@ namespace kestrel::test {
 // (tests/support/wired_program.cpp).
 void wire_station(app::Kestrel& k);
 
-// Everything a behaviour test needs: the fakes, a temp data directory, the
-// context wired by wire_station.
-struct Rig {
-  Rig();
-  Transcript transcript;
-  FakeSerial serial{transcript};
-  FakePacer pacer{transcript};
+// The services every station fakes alike, and its temp data directory.
+struct FakeServices {
   FakePrompts prompts;
   FakeClock clock;
   FakeEnvironment env;
@@ -33,6 +28,20 @@ struct Rig {
   FakeParallel parallel;
   FakeProcess process;
   FakeSerialDevices devices;
+
+  // These with the station's own serial port and pacing.
+  app::Services with(platform::SerialPort& serial, platform::Pacer& pacer) {
+    return app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices};
+  }
+};
+
+// Everything a behaviour test needs: the fakes, a temp data directory, the
+// context wired by wire_station.
+struct Rig : FakeServices {
+  Rig();
+  Transcript transcript;
+  FakeSerial serial{transcript};
+  FakePacer pacer{transcript};
   app::Kestrel k;
 
   std::vector<std::string> frames() const { return transcript.frames(); }
@@ -51,19 +60,10 @@ struct NoPause : platform::Pacer {
 // benchmark's port that keeps only its last frame) with no pacing pause and
 // the other services faked; wired as the caller wires it.
 template <typename Serial>
-struct StationOn {
+struct StationOn : FakeServices {
   Serial serial;
   NoPause pacer;
-  FakePrompts prompts;
-  FakeClock clock;
-  FakeEnvironment env;
-  TempDir dir;
-  platform::DirFiles files{dir.path()};
-  FakeParallel parallel;
-  FakeProcess process;
-  FakeSerialDevices devices;
-  app::Kestrel k{
-      app::Services{serial, pacer, prompts, clock, env, files, parallel, process, devices}};
+  app::Kestrel k{with(serial, pacer)};
 };
 
 }  // namespace kestrel::test
